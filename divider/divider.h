@@ -36,8 +36,7 @@ struct divider_params {
 //
 // A divisor of 0 gives the largest ratio the record holds:
 // a = 2^32 - 1, b = FRAC_DENOMINATOR - 1, c = FRAC_DENOMINATOR.
-constexpr divider_ratio make_divider_ratio(std::uint32_t dividend,
-                                           std::uint32_t divisor) noexcept
+constexpr divider_ratio make_divider_ratio(std::uint32_t dividend, std::uint32_t divisor) noexcept
 {
     if (divisor == 0U) {
         return {UINT32_MAX, FRAC_DENOMINATOR - 1U, FRAC_DENOMINATOR};
@@ -45,8 +44,7 @@ constexpr divider_ratio make_divider_ratio(std::uint32_t dividend,
     const std::uint32_t r = dividend % divisor;
     // r * c needs 64 bits for any r above 2^12; the quotient is below c.
     const std::uint64_t scaled = std::uint64_t{r} * FRAC_DENOMINATOR;
-    return {dividend / divisor,
-            static_cast<std::uint32_t>(scaled / std::uint64_t{divisor}),
+    return {dividend / divisor, static_cast<std::uint32_t>(scaled / std::uint64_t{divisor}),
             FRAC_DENOMINATOR};
 }
 

@@ -3,8 +3,8 @@
 // no division with the code under test.
 
 #include <cstdint>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,18 +55,26 @@ constexpr ratio_row ratio_rows[] = {
     {"divisor_2_keeps_c", 9U, 2U, {4U, 524287U, C}, {63U, 1048511U, C}},
     {"divisor_3_keeps_c", 14U, 3U, {4U, 699050U, C}, {85U, 349525U, C}},
     {"half_remainder_truncates", 225000000U, DIVISOR, {4U, 524287U, C}, {63U, 1048511U, C}},
-    {"largest_remainder_needs_64_bits", 349999999U, DIVISOR, {6U, 1048574U, C},
+    {"largest_remainder_needs_64_bits",
+     349999999U,
+     DIVISOR,
+     {6U, 1048574U, C},
      {383U, 1048447U, C}},
-    {"dividend_below_divisor", 25000000U, DIVISOR, {0U, 524287U, C},
-     {4294966847U, 1048511U, C}},
+    {"dividend_below_divisor", 25000000U, DIVISOR, {0U, 524287U, C}, {4294966847U, 1048511U, C}},
     {"a_3_wraps_p1", 150000000U, DIVISOR, {3U, 0U, C}, {4294967168U, 0U, C}},
     {"zero_dividend", 0U, 1U, {0U, 0U, C}, {4294966784U, 0U, C}},
     {"a_2_to_25_wraps_128a", 33554432U, 1U, {33554432U, 0U, C}, {4294966784U, 0U, C}},
     {"largest_dividend", UINT32_MAX, 1U, {UINT32_MAX, 0U, C}, {4294966656U, 0U, C}},
-    {"largest_fraction", UINT32_MAX - 1U, UINT32_MAX, {0U, 1048574U, C},
+    {"largest_fraction",
+     UINT32_MAX - 1U,
+     UINT32_MAX,
+     {0U, 1048574U, C},
      {4294966911U, 1048447U, C}},
     {"largest_operands", UINT32_MAX, UINT32_MAX, {1U, 0U, C}, {4294966912U, 0U, C}},
-    {"divisor_0_gives_largest_ratio", 123U, 0U, {UINT32_MAX, C - 1U, C},
+    {"divisor_0_gives_largest_ratio",
+     123U,
+     0U,
+     {UINT32_MAX, C - 1U, C},
      {4294966783U, 1048447U, C}},
 };
 
@@ -87,23 +95,26 @@ constexpr encode_row encode_rows[] = {
 
 constexpr bool all_rows_hold_at_compile_time()
 {
+    bool hold = true;
     for (const ratio_row& row : ratio_rows) {
         const divider_ratio ratio = make_divider_ratio(row.dividend, row.divisor);
-        if (!(ratio == row.ratio) || !(encode_divider_params(ratio) == row.params)) {
-            return false;
-        }
+        hold = hold && ratio == row.ratio && encode_divider_params(ratio) == row.params;
     }
     for (const encode_row& row : encode_rows) {
-        if (!(encode_divider_params(row.ratio) == row.params)) {
-            return false;
-        }
+        hold = hold && encode_divider_params(row.ratio) == row.params;
     }
-    return true;
+    return hold;
 }
 static_assert(all_rows_hold_at_compile_time());
 
-void PrintTo(const ratio_row& row, std::ostream* out) { *out << row.name; }
-void PrintTo(const encode_row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ratio_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+void PrintTo(const encode_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 template <typename Row>
 std::string row_name(const testing::TestParamInfo<Row>& info)
@@ -130,8 +141,7 @@ TEST_P(EncodeRows, EncodesRatioOutsideTheMadeOnes)
     EXPECT_EQ(encode_divider_params(GetParam().ratio), GetParam().params);
 }
 
-INSTANTIATE_TEST_SUITE_P(Divider, EncodeRows, testing::ValuesIn(encode_rows),
-                         row_name<encode_row>);
+INSTANTIATE_TEST_SUITE_P(Divider, EncodeRows, testing::ValuesIn(encode_rows), row_name<encode_row>);
 
 // Checks one pair against its definitions; returns false at the first
 // property that fails and says which.
@@ -140,9 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Divider, EncodeRows, testing::ValuesIn(encode_rows),
     const divider_ratio ratio = make_divider_ratio(dividend, divisor);
     const divider_params params = encode_divider_params(ratio);
     const auto fail = [&](const char* what) {
-        return ::testing::AssertionFailure()
-               << what << " for " << dividend << " / " << divisor << ": " << ratio << ", "
-               << params;
+        return ::testing::AssertionFailure() << what << " for " << dividend << " / " << divisor
+                                             << ": " << ratio << ", " << params;
     };
     // Every product below stays under 2^53: exact in 64 bits.
     const std::uint64_t whole = std::uint64_t{ratio.a} * divisor;
@@ -157,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Divider, EncodeRows, testing::ValuesIn(encode_rows),
         return fail("b is not below c");
     }
     // b/c <= r/divisor < (b + 1)/c
-    if (std::uint64_t{ratio.b} * divisor > r * C || r * C >= (ratio.b + std::uint64_t{1}) * divisor) {
+    if (std::uint64_t{ratio.b} * divisor > r * C ||
+        r * C >= (ratio.b + std::uint64_t{1}) * divisor) {
         return fail("b/c is not r/divisor truncated");
     }
     if (params.p2 >= C || params.p3 != C) {

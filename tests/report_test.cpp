@@ -1,6 +1,7 @@
 // The built program, run as a child process with its standard output on a
 // file, a pipe, a full device, a closed descriptor or a pipe with no reader.
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,7 +20,15 @@ namespace {
 
 const char report[] = "6 + 0 / 1048575\n256 0 1048575\n100 0 FFFFF\n";
 
-enum class destination { file, pipe, full_device, line_buffered_full_device, closed, no_reader, no_reader_sigpipe_ignored };
+enum class destination {
+    file,
+    pipe,
+    full_device,
+    line_buffered_full_device,
+    closed,
+    no_reader,
+    no_reader_sigpipe_ignored
+};
 
 struct outcome {
     int status = -1;  // exit status, or -1 when killed
@@ -31,10 +40,10 @@ struct outcome {
 std::string read_all(int fd)
 {
     std::string text;
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
     }
     return text;
 }
@@ -50,41 +59,42 @@ outcome run(destination where, const std::vector<std::string>& args)
     words.emplace_back(FRACDIV_PROGRAM_PATH);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1U);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
 
-    int err_pipe[2];
-    int out_pipe[2] = {-1, -1};
+    std::array<int, 2> err_pipe{};
+    std::array<int, 2> out_pipe = {-1, -1};
     int out_fd = -1;
-    char file_name[] = "/tmp/fracdiv-report-XXXXXX";
-    if (pipe(err_pipe) != 0) {
+    std::string file_name = "/tmp/fracdiv-report-XXXXXX";
+    if (pipe(err_pipe.data()) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return {};
     }
     switch (where) {
-    case destination::file:
-        out_fd = mkstemp(file_name);
-        break;
-    case destination::full_device:
-    case destination::line_buffered_full_device:
-        out_fd = open("/dev/full", O_WRONLY);
-        break;
-    case destination::pipe:
-    case destination::no_reader:
-    case destination::no_reader_sigpipe_ignored:
-        if (pipe(out_pipe) == 0) {
-            out_fd = out_pipe[1];
-        }
-        // The reader goes away before the program starts: no race.
-        if (where != destination::pipe) {
-            close(out_pipe[0]);
-            out_pipe[0] = -1;
-        }
-        break;
-    case destination::closed:
-        break;
+        case destination::file:
+            out_fd = mkstemp(file_name.data());
+            break;
+        case destination::full_device:
+        case destination::line_buffered_full_device:
+            out_fd = open("/dev/full", O_WRONLY);
+            break;
+        case destination::pipe:
+        case destination::no_reader:
+        case destination::no_reader_sigpipe_ignored:
+            if (pipe(out_pipe.data()) == 0) {
+                out_fd = out_pipe[1];
+            }
+            // The reader goes away before the program starts: no race.
+            if (where != destination::pipe) {
+                close(out_pipe[0]);
+                out_pipe[0] = -1;
+            }
+            break;
+        case destination::closed:
+            break;
     }
     if (where != destination::closed && out_fd < 0) {
         ADD_FAILURE() << "no standard output for the child: " << std::strerror(errno);
@@ -93,8 +103,7 @@ outcome run(destination where, const std::vector<std::string>& args)
 
     const pid_t pid = fork();
     if (pid == 0) {
-        std::signal(SIGPIPE,
-                    where == destination::no_reader_sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        std::signal(SIGPIPE, where == destination::no_reader_sigpipe_ignored ? SIG_IGN : SIG_DFL);
         dup2(err_pipe[1], STDERR_FILENO);
         if (out_fd >= 0) {
             dup2(out_fd, STDOUT_FILENO);
@@ -111,8 +120,7 @@ outcome run(destination where, const std::vector<std::string>& args)
 
     outcome result;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -125,10 +133,10 @@ outcome run(destination where, const std::vector<std::string>& args)
         close(out_pipe[0]);
     }
     if (where == destination::file) {
-        const int fd = open(file_name, O_RDONLY);
+        const int fd = open(file_name.c_str(), O_RDONLY);
         result.out = read_all(fd);
         close(fd);
-        unlink(file_name);
+        unlink(file_name.c_str());
     }
     return result;
 }
@@ -165,6 +173,7 @@ struct arguments_row {
 std::vector<std::string> many_arguments()
 {
     std::vector<std::string> args;
+    args.reserve(1000);
     for (int i = 0; i < 1000; ++i) {
         args.push_back(std::to_string(i));
     }
@@ -180,8 +189,14 @@ const arguments_row arguments_rows[] = {
 };
 
 // Test names say the rows; so do the values that gtest prints.
-void PrintTo(const destination_row& row, std::ostream* out) { *out << row.name; }
-void PrintTo(const arguments_row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const destination_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+void PrintTo(const arguments_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 using report_case = std::tuple<destination_row, arguments_row>;
 
