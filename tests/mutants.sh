@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Plants known faults in a copy of the sources, one at a time, and fails
+# unless the suite (its build or its tests) catches every one of them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# name | file | text | the fault put in its place
+mutants=(
+    'denominator_2_to_20|divider/divider.h|= 0xFFFFFU;|= 0x100000U;'
+    'rounds_the_fraction|divider/divider.h|scaled / std::uint64_t{divisor}|(scaled + divisor / 2U) / std::uint64_t{divisor}'
+    'product_in_32_bits|divider/divider.h|std::uint64_t{r} * FRAC_DENOMINATOR|std::uint64_t{static_cast<std::uint32_t>(r * FRAC_DENOMINATOR)}'
+    'offset_511|divider/divider.h|f - 512U|f - 511U'
+    'lower_case_hexadecimal|app/main.cpp|"%X %X %X\n"|"%x %x %x\n"'
+    'no_final_line_feed|app/main.cpp|"%X %X %X\n"|"%X %X %X"'
+    'only_the_close_checked|app/main.cpp|const bool failed = std::ferror(stdout) != 0;|const bool failed = false; error = 0;'
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+git ls-files -z | xargs -0 cp --parents -t "$work"
+cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+escaped=0
+for mutant in "${mutants[@]}"; do
+    IFS='|' read -r name file text fault <<<"$mutant"
+    original=$(<"$work/$file")
+    if [[ $original != *"$text"* ]]; then
+        echo "mutant $name: '$text' is no longer in $file"
+        exit 1
+    fi
+    printf '%s\n' "${original/"$text"/"$fault"}" >"$work/$file"
+    if cmake --build "$work/build" -j 4 >"$work/log" 2>&1 &&
+        ctest --test-dir "$work/build" -j 4 >>"$work/log" 2>&1; then
+        echo "mutant $name: not caught"
+        escaped=1
+    else
+        echo "mutant $name: caught"
+    fi
+    printf '%s\n' "$original" >"$work/$file"
+done
+exit "$escaped"
