@@ -18,24 +18,24 @@ mutants=(
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git ls-files -z | xargs -0 cp --parents -t "$work"
-cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cd "$work"
+cmake --preset default >/dev/null
 
 escaped=0
 for mutant in "${mutants[@]}"; do
     IFS='|' read -r name file text fault <<<"$mutant"
-    original=$(<"$work/$file")
+    original=$(<"$file")
     if [[ $original != *"$text"* ]]; then
         echo "mutant $name: '$text' is no longer in $file"
         exit 1
     fi
-    printf '%s\n' "${original/"$text"/"$fault"}" >"$work/$file"
-    if cmake --build "$work/build" -j 4 >"$work/log" 2>&1 &&
-        ctest --test-dir "$work/build" -j 4 >>"$work/log" 2>&1; then
+    printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
+    if cmake --build --preset default >log 2>&1 && ctest --preset default >>log 2>&1; then
         echo "mutant $name: not caught"
         escaped=1
     else
         echo "mutant $name: caught"
     fi
-    printf '%s\n' "$original" >"$work/$file"
+    printf '%s\n' "$original" >"$file"
 done
 exit "$escaped"

@@ -1,4 +1,4 @@
-// One result, at compile time and at run time; the status says which.
+// One result, checked at compile time and at run time; the status says whether it held.
 
 #include <cstdio>
 
