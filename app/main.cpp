@@ -2,6 +2,7 @@
 // ratio. Takes no input: arguments are ignored.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 # name | file | text | the fault put in its place
 mutants=(
     'denominator_2_to_20|divider/divider.h|= 0xFFFFFU;|= 0x100000U;'
-    'rounds_the_fraction|divider/divider.h|scaled / std::uint64_t{divisor}|(scaled + divisor / 2U) / std::uint64_t{divisor}'
-    'product_in_32_bits|divider/divider.h|std::uint64_t{r} * FRAC_DENOMINATOR|std::uint64_t{static_cast<std::uint32_t>(r * FRAC_DENOMINATOR)}'
-    'offset_511|divider/divider.h|f - 512U|f - 511U'
+    'rounds_the_fraction|divider/divider.h|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor)),|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor) + (static_cast<uint64_t>(dividend % divisor) * FRAC_DENOMINATOR % divisor * 2U >= divisor)),'
+    'product_in_32_bits|divider/divider.h|static_cast<uint64_t>(dividend % divisor) *|(dividend % divisor) *'
+    'offset_511|divider/divider.h|/ ratio.c - 512U|/ ratio.c - 511U'
     'lower_case_hexadecimal|app/main.cpp|"%X %X %X\n"|"%x %x %x\n"'
     'no_final_line_feed|app/main.cpp|"%X %X %X\n"|"%X %X %X"'
     'only_the_close_checked|app/main.cpp|const bool failed = std::ferror(stdout) != 0;|const bool failed = false; error = 0;'
@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git ls-files -z | xargs -0 cp --parents -t "$work"
 cd "$work"
-cmake --preset default >/dev/null
+cmake --preset test >/dev/null
 
 escaped=0
 for mutant in "${mutants[@]}"; do
@@ -30,7 +30,7 @@ for mutant in "${mutants[@]}"; do
         exit 1
     fi
     printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
-    if cmake --build --preset default >log 2>&1 && ctest --preset default >>log 2>&1; then
+    if cmake --build --preset test >log 2>&1 && ctest --preset test >>log 2>&1; then
         echo "mutant $name: not caught"
         escaped=1
     else

@@ -1,5 +1,6 @@
 // One result, checked at compile time and at run time; the status says whether it held.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "divider/divider.h"

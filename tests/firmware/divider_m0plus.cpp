@@ -14,7 +14,7 @@ static_assert(encode_divider_params(make_divider_ratio(150000000U, 50000000U)).p
 static_assert(make_divider_ratio(123U, 0U).a == UINT32_MAX);
 static_assert(encode_divider_params({5U, 7U, 0U}).p1 == 128U);
 
-extern "C" void divider_params_for(std::uint32_t dividend, std::uint32_t divisor,
+extern "C" void divider_params_for(uint32_t dividend, uint32_t divisor,
                                    divider_params* params) noexcept
 {
     *params = encode_divider_params(make_divider_ratio(dividend, divisor));

@@ -1,0 +1,42 @@
+// Cycles that one call of the run-time path costs on an ATmega328P, counted
+// by Timer1 at the CPU clock.
+
+#ifndef FRACDIV_BENCH_AVR_MEASURE_H
+#define FRACDIV_BENCH_AVR_MEASURE_H
+
+#include <avr/io.h>
+#include <stdint.h>
+
+#include "divider/divider.h"
+
+// Timer1 counts every CPU cycle; a call is far shorter than its 65536-cycle
+// period, so one subtraction of two readings is exact.
+inline void start_cycle_counter()
+{
+    TCCR1A = 0U;
+    TCCR1B = _BV(CS10);
+}
+
+// The compiler may not fold or move the call: the operands reach it, and
+// its result leaves it, through empty asm statements that it cannot see
+// into, and those stay in order with the timer's volatile readings.
+inline uint16_t cycles_of_call(uint32_t dividend, uint32_t divisor)
+{
+    const uint16_t start = TCNT1;
+    __asm__ volatile("" : "+r"(dividend), "+r"(divisor));
+    const divider_params params = encode_divider_params(make_divider_ratio(dividend, divisor));
+    __asm__ volatile("" : : "r"(params.p1), "r"(params.p2), "r"(params.p3));
+    const uint16_t end = TCNT1;
+    return static_cast<uint16_t>(end - start);
+}
+
+// The same readings around nothing: what the measurement itself costs.
+inline uint16_t cycles_of_nothing()
+{
+    const uint16_t start = TCNT1;
+    __asm__ volatile("");
+    const uint16_t end = TCNT1;
+    return static_cast<uint16_t>(end - start);
+}
+
+#endif

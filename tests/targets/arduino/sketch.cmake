@@ -1,0 +1,45 @@
+# cmake -DBUILDER=... -DCTAGS=... -DHARDWARE=... -DLIBRARY=<this repository>
+#       -DSKETCH=<file.ino> -DBUILD=<folder> -DRUNNER=<simavr_run>
+#       -DEXPECTED_FILE=<file> -P sketch.cmake
+#
+# Builds a sketch with the Arduino builder for an Uno, with this repository
+# as a library in a sketchbook's libraries/ folder, runs it on the simulated
+# ATmega328P for a simulated second and fails unless its serial output is
+# the expected text, byte for byte.
+
+# The sketchbook holds the repository under the library's name, as a clone
+# into libraries/ would.
+set(sketchbook ${BUILD}/sketchbook)
+file(REMOVE_RECURSE ${BUILD})
+file(MAKE_DIRECTORY ${sketchbook}/libraries ${BUILD}/out)
+file(CREATE_LINK ${LIBRARY} ${sketchbook}/libraries/fracdiv SYMBOLIC)
+
+# Debian's AVR core: its WString.cpp needs DECIMAL_DIG, which Debian's
+# avr-libc lacks; the ctags recipe is given as the builder's own.
+execute_process(
+    COMMAND ${BUILDER} -compile -fqbn arduino:avr:uno -ide-version 10819
+        -hardware ${HARDWARE} -tools /usr/bin -libraries ${sketchbook}/libraries
+        -build-path ${BUILD}/out -warnings all
+        -prefs build.extra_flags=-DDECIMAL_DIG=17
+        -prefs tools.ctags.path=/usr/bin
+        -prefs tools.ctags.cmd.path=${CTAGS}
+        "-prefs=tools.ctags.pattern=\"{cmd.path}\" -u --language-force=c++ -f - --c++-kinds=svpf --fields=KSTtzns --line-directives \"{source_file}\""
+        "-prefs=preproc.macros.flags=-w -x c++ -E -CC"
+        ${SKETCH}
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+get_filename_component(name ${SKETCH} NAME)
+set(program ${BUILD}/out/${name}.elf)
+if(NOT status EQUAL 0 OR NOT EXISTS ${program})
+    message(FATAL_ERROR "the Arduino builder did not build ${SKETCH} (${status}):\n${log}")
+endif()
+string(REGEX MATCH "Sketch uses [^\n]*" size "${log}")
+message(STATUS "${size}")
+
+execute_process(COMMAND ${RUNNER} ${program} OUTPUT_VARIABLE got ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+file(READ ${EXPECTED_FILE} expected)
+if(NOT status EQUAL 0 OR NOT got STREQUAL expected)
+    message(FATAL_ERROR "${name} on the simulated Uno (status ${status}) ${errors}\n"
+        "expected:\n${expected}\ngot:\n${got}")
+endif()
+message(STATUS "${name} printed, as expected:\n${got}")

@@ -1,0 +1,12 @@
+// The target checks on an ATmega328P: the report goes out on USART0, then
+// the core stops.
+
+#include "../checks.h"
+#include "serial.h"
+
+int main()
+{
+    serial_begin();
+    run_checks(serial_put);
+    stop();
+}

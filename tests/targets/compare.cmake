@@ -1,0 +1,54 @@
+# cmake -DEXPECTED=<host program> -DRUN=<command;arguments> [-DREPORT=<file>] -P compare.cmake
+#
+# Runs the checks on the host and on a target, whose report comes on its
+# standard output or, with REPORT, in that file. Fails unless the target
+# ran to its end and its report is the host's to the byte, and names the
+# lines that differ.
+
+execute_process(COMMAND ${EXPECTED} OUTPUT_VARIABLE expected RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the checks fail on the host (${status}):\n${expected}")
+endif()
+
+if(REPORT)
+    file(REMOVE ${REPORT})
+endif()
+execute_process(COMMAND ${RUN} OUTPUT_VARIABLE got ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(REPORT)
+    set(got "")
+    if(EXISTS ${REPORT})
+        file(READ ${REPORT} got)
+    endif()
+endif()
+
+if(status EQUAL 0 AND got STREQUAL expected)
+    message(STATUS "the target's report is the host's:\n${got}")
+    return()
+endif()
+
+string(REPLACE "\n" ";" expected_lines "${expected}")
+string(REPLACE "\n" ";" got_lines "${got}")
+list(LENGTH expected_lines expected_count)
+list(LENGTH got_lines got_count)
+set(count ${expected_count})
+if(got_count GREATER count)
+    set(count ${got_count})
+endif()
+set(differences "")
+foreach(line RANGE 1 ${count})
+    math(EXPR i "${line} - 1")
+    set(want "(nothing)")
+    set(have "(nothing)")
+    if(i LESS expected_count)
+        list(GET expected_lines ${i} want)
+    endif()
+    if(i LESS got_count)
+        list(GET got_lines ${i} have)
+    endif()
+    if(NOT want STREQUAL have)
+        string(APPEND differences "  line ${line}: expected '${want}', got '${have}'\n")
+    endif()
+endforeach()
+message(FATAL_ERROR "the target's report is not the host's (status ${status})\n"
+    "${differences}${errors}\n"
+    "expected:\n${expected}\ngot:\n${got}")
