@@ -72,6 +72,8 @@ constexpr encode_row encode_rows[] = {
     {"b_above_c_carries_into_p1", {4U, 10U, 3U}, {426U, 2U, 3U}},
     {"b_equal_c_is_next_integer", {4U, C, C}, {128U, 0U, C}},
     {"b_2_to_25_wraps_128b", {4U, 33554432U, C}, {0U, 0U, C}},
+    // A quotient of 128b by c wider than a 16-bit int, as on AVR.
+    {"small_c_gives_a_32_bit_quotient", {4U, 1000000U, 3U}, {42666666U, 2U, 3U}},
 };
 
 constexpr bool row_holds(const ratio_row& row)

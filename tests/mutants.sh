@@ -10,6 +10,7 @@ mutants=(
     'rounds_the_fraction|divider/divider.h|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor)),|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor) + (static_cast<uint64_t>(dividend % divisor) * FRAC_DENOMINATOR % divisor * 2U >= divisor)),'
     'product_in_32_bits|divider/divider.h|static_cast<uint64_t>(dividend % divisor) *|(dividend % divisor) *'
     'offset_511|divider/divider.h|/ ratio.c - 512U|/ ratio.c - 511U'
+    'quotient_in_an_int_of_16_bits_on_avr|divider/divider.h|128U * ratio.b / ratio.c - 512U|static_cast<unsigned>(128U * ratio.b / ratio.c) - 512U'
     'lower_case_hexadecimal|app/main.cpp|"%X %X %X\n"|"%x %x %x\n"'
     'no_final_line_feed|app/main.cpp|"%X %X %X\n"|"%X %X %X"'
     'only_the_close_checked|app/main.cpp|const bool failed = std::ferror(stdout) != 0;|const bool failed = false; error = 0;'

@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <avr_uart.h>
 #include <sim_avr.h>
@@ -47,22 +48,23 @@ void quiet_logger(avr_t* /*avr*/, const int level, const char* format, std::va_l
 
 int main(int argc, char** argv)
 {
-    bool halt = false;
-    unsigned long long cycles = FREQUENCY;
-    int i = 1;
-    for (; i < argc - 1; ++i) {
-        if (std::strcmp(argv[i], "--halt") == 0) {
-            halt = true;
-        } else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc - 1) {
-            cycles = std::strtoull(argv[++i], nullptr, 10);
-        } else {
-            return fail("unknown option ", argv[i]);
-        }
-    }
-    if (i != argc - 1) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the platform's array
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) {
         return fail("usage: simavr_run [--halt] [--cycles N] program.elf", "");
     }
-    const char* program = argv[i];
+    bool halt = false;
+    unsigned long long cycles = FREQUENCY;
+    for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
+        if (args[i] == "--halt") {
+            halt = true;
+        } else if (args[i] == "--cycles" && i + 2U < args.size()) {
+            cycles = std::strtoull(args[++i].data(), nullptr, 10);
+        } else {
+            return fail("unknown option ", args[i].data());
+        }
+    }
+    const char* program = args.back().data();
 
     avr_global_logger_set(quiet_logger);
     elf_firmware_t firmware{};
