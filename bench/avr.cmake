@@ -55,7 +55,7 @@ message("ATmega328P at 16 MHz, built as the Arduino core builds a sketch:\n"
     "encode_divider_params(make_divider_ratio(x, y)), cycles counted by Timer1\n\n"
     "cycles  dividend / divisor\n${table}\n"
     "cycles per call over ${n} ratios: min ${least}, median ${median}, max ${most} (limit ${cycle_limit})\n"
-    "flash added to a program: ${added} bytes (${without} without the call, ${with} with it; limit ${flash_limit})")
+    "flash added to a program with no division of its own: ${added} bytes (${without} without the call, ${with} with it; limit ${flash_limit})")
 if(most GREATER cycle_limit OR added GREATER flash_limit)
     message(FATAL_ERROR "over the limit")
 endif()

@@ -14,8 +14,8 @@ struct ratio {
 };
 
 // The slowest pairs were found by measuring every divisor below 300 with the
-// 300 largest dividends, and 200000 pseudo-random pairs: the 32-bit and the
-// 64-bit division cost most when their quotients have many bits set.
+// 300 largest dividends, and 200000 pseudo-random pairs: a divisor of 2 with
+// a large dividend cost most.
 const ratio ratios[] = {
     {"built_in", 300000000U, 50000000U},
     {"largest_remainder", 349999999U, 50000000U},
