@@ -28,10 +28,13 @@ public:
     {
         for (const cases::ratio_row& row : cases::ratio_rows) {
             const divider_ratio ratio = make_divider_ratio(row.dividend, row.divisor);
-            report(row.name, cases::row_holds(row), ratio, encode_divider_params(ratio));
+            const divider_params params = encode_divider_params(ratio);
+            report(row.name, cases::same(ratio, row.ratio) && cases::same(params, row.params),
+                   ratio, params);
         }
         for (const cases::encode_row& row : cases::encode_rows) {
-            report(row.name, cases::row_holds(row), row.ratio, encode_divider_params(row.ratio));
+            const divider_params params = encode_divider_params(row.ratio);
+            report(row.name, cases::same(params, row.params), row.ratio, params);
         }
         cases::sample random;
         cases::digest results;
