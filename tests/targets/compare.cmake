@@ -1,13 +1,19 @@
-# cmake -DEXPECTED=<host program> -DRUN=<command;arguments> [-DREPORT=<file>] -P compare.cmake
+# cmake -DRUN=<command;arguments> [-DREPORT=<file>]
+#       (-DEXPECTED=<host program> | -DEXPECTED_FILE=<file>) -P compare.cmake
 #
-# Runs the checks on the host and on a target, whose report comes on its
-# standard output or, with REPORT, in that file. Fails unless the target
-# ran to its end and its report is the host's to the byte, and names the
-# lines that differ.
+# Runs a target's program, whose report comes on its standard output or,
+# with REPORT, in that file. Fails unless the target ran to its end and its
+# report is the expected one to the byte: what the checks print on the host
+# (EXPECTED), or a file's text. Names the lines that differ.
+cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${EXPECTED} OUTPUT_VARIABLE expected RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the checks fail on the host (${status}):\n${expected}")
+if(EXPECTED_FILE)
+    file(READ ${EXPECTED_FILE} expected)
+else()
+    execute_process(COMMAND ${EXPECTED} OUTPUT_VARIABLE expected RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the checks fail on the host (${status}):\n${expected}")
+    endif()
 endif()
 
 if(REPORT)
@@ -22,7 +28,7 @@ if(REPORT)
 endif()
 
 if(status EQUAL 0 AND got STREQUAL expected)
-    message(STATUS "the target's report is the host's:\n${got}")
+    message(STATUS "the target's report is the expected one:\n${got}")
     return()
 endif()
 
@@ -49,6 +55,6 @@ foreach(line RANGE 1 ${count})
         string(APPEND differences "  line ${line}: expected '${want}', got '${have}'\n")
     endif()
 endforeach()
-message(FATAL_ERROR "the target's report is not the host's (status ${status})\n"
+message(FATAL_ERROR "the target's report is not the expected one (status ${status})\n"
     "${differences}${errors}\n"
     "expected:\n${expected}\ngot:\n${got}")

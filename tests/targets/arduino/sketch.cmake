@@ -6,6 +6,7 @@
 # as a library in a sketchbook's libraries/ folder, runs it on the simulated
 # ATmega328P for a simulated second and fails unless its serial output is
 # the expected text, byte for byte.
+cmake_minimum_required(VERSION 3.25)
 
 # The sketchbook holds the repository under the library's name, as a clone
 # into libraries/ would.
@@ -35,11 +36,5 @@ endif()
 string(REGEX MATCH "Sketch uses [^\n]*" size "${log}")
 message(STATUS "${size}")
 
-execute_process(COMMAND ${RUNNER} ${program} OUTPUT_VARIABLE got ERROR_VARIABLE errors
-    RESULT_VARIABLE status)
-file(READ ${EXPECTED_FILE} expected)
-if(NOT status EQUAL 0 OR NOT got STREQUAL expected)
-    message(FATAL_ERROR "${name} on the simulated Uno (status ${status}) ${errors}\n"
-        "expected:\n${expected}\ngot:\n${got}")
-endif()
-message(STATUS "${name} printed, as expected:\n${got}")
+set(RUN ${RUNNER} ${program})
+include(${CMAKE_CURRENT_LIST_DIR}/../compare.cmake)
