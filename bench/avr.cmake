@@ -4,6 +4,7 @@
 # costs on an ATmega328P built as the Arduino core builds: cycles per call
 # over a table of ratios, and the flash that the call adds to a program.
 # Fails when a call takes more than 3000 cycles or adds more than 1024 bytes.
+cmake_minimum_required(VERSION 3.25)
 
 set(cycle_limit 3000)
 set(flash_limit 1024)
@@ -19,23 +20,17 @@ string(REGEX MATCHALL "[^\n]+" rows "${table}")
 set(counts "")
 foreach(row IN LISTS rows)
     string(REGEX MATCH "^[0-9]+" cycles "${row}")
-    string(LENGTH "${cycles}" digits)
-    # Zero-padded, so that a list sort is a numeric sort.
-    string(SUBSTRING "00000${cycles}" ${digits} 5 padded)
-    list(APPEND counts ${padded})
+    list(APPEND counts ${cycles})
 endforeach()
-list(SORT counts)
 list(LENGTH counts n)
-math(EXPR middle "${n} / 2")
 if(n EQUAL 0)
     message(FATAL_ERROR "no cycle counts in:\n${table}")
 endif()
+list(SORT counts COMPARE NATURAL)
+math(EXPR middle "${n} / 2")
 list(GET counts 0 least)
 list(GET counts -1 most)
 list(GET counts ${middle} median)
-math(EXPR least "${least}")
-math(EXPR most "${most}")
-math(EXPR median "${median}")
 
 function(flash program result)
     execute_process(COMMAND ${SIZE} ${program} OUTPUT_VARIABLE out RESULT_VARIABLE status)
