@@ -22,31 +22,17 @@ constexpr divider_params params = encode_divider_params(ratio);
 
 int main()
 {
-    // errno of the first failed write; 0 while none is known.
-    int error = 0;
-    const auto note = [&error](int result) {
-        if (result < 0 && error == 0) {
-            error = errno;
-        }
-    };
+    // All three lines are attempted whatever the earlier ones returned: a
+    // failed write leaves the stream's error flag set and errno saying why.
+    std::printf("%u + %u / %u\n", ratio.a, ratio.b, ratio.c);
+    std::printf("%u %u %u\n", params.p1, params.p2, params.p3);
+    std::printf("%X %X %X\n", params.p1, params.p2, params.p3);
 
-    // All three lines are attempted whatever the earlier ones returned.
-    note(std::printf("%u + %u / %u\n", ratio.a, ratio.b, ratio.c));
-    note(std::printf("%u %u %u\n", params.p1, params.p2, params.p3));
-    note(std::printf("%X %X %X\n", params.p1, params.p2, params.p3));
-
-    // A line-buffered stream may have failed already; a fully buffered one
-    // fails here or at the close.
-    note(std::fflush(stdout));
-    const bool failed = std::ferror(stdout) != 0;
-    note(std::fclose(stdout));
-    if (!failed && error == 0) {
-        return EXIT_SUCCESS;
+    // What is still buffered is written here; a line-buffered stream may
+    // have failed already.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "fracdiv: write error: %s\n", std::strerror(errno));
+        return EXIT_FAILURE;
     }
-    if (error != 0) {
-        std::fprintf(stderr, "fracdiv: write error: %s\n", std::strerror(error));
-    } else {
-        std::fputs("fracdiv: write error\n", stderr);
-    }
-    return EXIT_FAILURE;
+    return EXIT_SUCCESS;
 }

@@ -13,14 +13,16 @@ mutants=(
     'quotient_in_an_int_of_16_bits_on_avr|divider/divider.h|128U * ratio.b / ratio.c - 512U|static_cast<unsigned>(128U * ratio.b / ratio.c) - 512U'
     'lower_case_hexadecimal|app/main.cpp|"%X %X %X\n"|"%x %x %x\n"'
     'no_final_line_feed|app/main.cpp|"%X %X %X\n"|"%X %X %X"'
-    'only_the_close_checked|app/main.cpp|const bool failed = std::ferror(stdout) != 0;|const bool failed = false; error = 0;'
+    'error_flag_unchecked|app/main.cpp|std::ferror(stdout) != 0|false'
 )
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git ls-files -z | xargs -0 cp --parents -t "$work"
 cd "$work"
-cmake --preset test >/dev/null
+# The copy is no git checkout: what needs one is left out. The host and
+# target tests are the ones that can catch a fault in these sources.
+cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF >/dev/null
 
 escaped=0
 for mutant in "${mutants[@]}"; do
@@ -31,7 +33,7 @@ for mutant in "${mutants[@]}"; do
         exit 1
     fi
     printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
-    if cmake --build --preset test >log 2>&1 && ctest --preset test >>log 2>&1; then
+    if cmake --build --preset test >log 2>&1 && ctest --preset test -L '^(host|target)$' >>log 2>&1; then
         echo "mutant $name: not caught"
         escaped=1
     else

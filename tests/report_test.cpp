@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,7 +17,6 @@
 
 namespace {
 
-const char report[] = "6 + 0 / 1048575\n256 0 1048575\n100 0 FFFFF\n";
 
 enum class destination {
     file,
@@ -141,6 +139,17 @@ outcome run(destination where, const std::vector<std::string>& args)
     return result;
 }
 
+// The report that the program and the Report sketch print.
+std::string expected_report()
+{
+    const int fd = open(FRACDIV_REPORT_FILE, O_RDONLY);
+    std::string text = fd >= 0 ? read_all(fd) : std::string();
+    if (fd >= 0) {
+        close(fd);
+    }
+    return text;
+}
+
 std::string write_error(int error)
 {
     return std::string("fracdiv: write error: ") + std::strerror(error) + "\n";
@@ -198,29 +207,47 @@ void PrintTo(const arguments_row& row, std::ostream* out)
     *out << row.name;
 }
 
-using report_case = std::tuple<destination_row, arguments_row>;
-
-class Report : public testing::TestWithParam<report_case> {};
-
-TEST_P(Report, StatusAndStandardStreams)
+template <typename Row>
+std::string row_name(const testing::TestParamInfo<Row>& info)
 {
-    const auto& [where, args] = GetParam();
-    const outcome result = run(where.where, args.args);
+    return info.param.name;
+}
+
+// Where the report goes decides the status and standard error.
+class Destinations : public testing::TestWithParam<destination_row> {};
+
+TEST_P(Destinations, StatusAndStandardStreams)
+{
+    const destination_row& where = GetParam();
+    const outcome result = run(where.where, {});
     EXPECT_EQ(result.status, where.status);
     EXPECT_EQ(result.signal, where.signal);
     EXPECT_EQ(result.err, where.error != 0 ? write_error(where.error) : "");
     if (where.writes_report) {
-        EXPECT_EQ(result.out, report);
+        EXPECT_EQ(result.out, expected_report());
         EXPECT_EQ(result.out.size(), 42U);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, Report,
-                         testing::Combine(testing::ValuesIn(destination_rows),
-                                          testing::ValuesIn(arguments_rows)),
-                         [](const testing::TestParamInfo<report_case>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" +
-                                    std::get<1>(row.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Program, Destinations, testing::ValuesIn(destination_rows),
+                         row_name<destination_row>);
+
+// Arguments change nothing: the same report on a pipe, and the same failure
+// on a full device, whatever they are.
+class Arguments : public testing::TestWithParam<arguments_row> {};
+
+TEST_P(Arguments, ChangeNeitherReportNorFailure)
+{
+    const outcome written = run(destination::pipe, GetParam().args);
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(written.out, expected_report());
+    const outcome failed = run(destination::full_device, GetParam().args);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, write_error(ENOSPC));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Arguments, testing::ValuesIn(arguments_rows),
+                         row_name<arguments_row>);
 
 }  // namespace

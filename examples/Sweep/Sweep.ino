@@ -3,8 +3,7 @@
 // 7.100 MHz in 10 kHz steps below an 800 MHz PLL and prints, for each step,
 // the output frequency in hertz and P1, P2 and P3, at 115200 baud.
 //
-// Each call costs under 3,000 cycles of a 16 MHz Uno, and about 600 bytes
-// of flash for the division helpers it brings.
+// What a call costs in cycles and flash on an Uno: the README's benchmark.
 
 #include <fracdiv.h>
 

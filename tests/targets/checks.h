@@ -3,7 +3,8 @@
 // target's report is held against the host's.
 //
 //   <row>: ok                       or  <row>: FAIL <ratio> -> <params>
-//   sample of <n> pairs: digest <hex>  (then a FAIL line per broken pair)
+//   pair <x> / <y>: FAIL <property>    for each broken pair of the sample, the first 8
+//   sample of <n> pairs: digest <hex>
 //   pass                            or  fail
 
 #ifndef FRACDIV_TESTS_TARGETS_CHECKS_H
@@ -12,7 +13,7 @@
 #include <stdint.h>
 
 #include "../divider_cases.h"
-#include "text.h"
+#include "support/text.h"
 
 // Pairs in the sample: enough to reach every shift of the divisor many
 // times, few enough for a simulated 16 MHz core.

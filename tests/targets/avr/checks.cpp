@@ -2,7 +2,7 @@
 // the core stops.
 
 #include "../checks.h"
-#include "serial.h"
+#include "support/avr/serial.h"
 
 int main()
 {

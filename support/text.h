@@ -2,8 +2,8 @@
 // programs that run on the targets, where there is no std::array or
 // std::string_view to index and walk through instead of raw arrays.
 
-#ifndef FRACDIV_TESTS_TARGETS_TEXT_H
-#define FRACDIV_TESTS_TARGETS_TEXT_H
+#ifndef FRACDIV_SUPPORT_TEXT_H
+#define FRACDIV_SUPPORT_TEXT_H
 
 #include <stdint.h>
 

@@ -1,8 +1,8 @@
 // USART0 of an ATmega328P at 16 MHz, written by polling, and the end of a
 // program: the core stops, which ends a simulation.
 
-#ifndef FRACDIV_TESTS_TARGETS_AVR_SERIAL_H
-#define FRACDIV_TESTS_TARGETS_AVR_SERIAL_H
+#ifndef FRACDIV_SUPPORT_AVR_SERIAL_H
+#define FRACDIV_SUPPORT_AVR_SERIAL_H
 
 #include <avr/interrupt.h>
 #include <avr/io.h>

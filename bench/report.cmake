@@ -1,4 +1,4 @@
-# cmake -DRUNNER=<simavr_run> -DPROGRAMS=<AVR build folder> -DSIZE=<avr-size> -P avr.cmake
+# cmake -DRUNNER=<simavr_run> -DPROGRAMS=<bench/avr build folder> -DSIZE=<avr-size> -P report.cmake
 #
 # What the run-time path encode_divider_params(make_divider_ratio(x, y))
 # costs on an ATmega328P built as the Arduino core builds: cycles per call

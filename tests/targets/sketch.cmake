@@ -1,0 +1,29 @@
+# cmake -DBUILDER=<tools/build-sketch> -DLIBRARY=<this repository>
+#       -DSKETCH=<file.ino> -DBUILD=<folder> -DRUNNER=<simavr_run>
+#       -DEXPECTED_FILE=<file> -P sketch.cmake
+#
+# Builds a sketch for an Uno, with this repository as a library in a
+# sketchbook's libraries/ folder, runs it on the simulated ATmega328P for a
+# simulated second and fails unless its serial output is the expected text,
+# byte for byte.
+cmake_minimum_required(VERSION 3.25)
+
+# The sketchbook holds the repository under the library's name, as a clone
+# into libraries/ would.
+set(sketchbook ${BUILD}/sketchbook)
+file(REMOVE_RECURSE ${BUILD})
+file(MAKE_DIRECTORY ${sketchbook}/libraries)
+file(CREATE_LINK ${LIBRARY} ${sketchbook}/libraries/fracdiv SYMBOLIC)
+
+execute_process(COMMAND ${BUILDER} ${SKETCH} ${BUILD}/out ${sketchbook}/libraries
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+get_filename_component(name ${SKETCH} NAME)
+set(program ${BUILD}/out/${name}.elf)
+if(NOT status EQUAL 0 OR NOT EXISTS ${program})
+    message(FATAL_ERROR "the Arduino builder did not build ${SKETCH} (${status}):\n${log}")
+endif()
+string(REGEX MATCH "Sketch uses [^\n]*\n[^\n]*" size "${log}")
+message(STATUS "${size}")
+
+set(RUN ${RUNNER} ${program})
+include(${CMAKE_CURRENT_LIST_DIR}/compare.cmake)
