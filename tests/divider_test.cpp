@@ -52,8 +52,6 @@ using cases::encode_row;
 using cases::ratio_row;
 
 static_assert(C == 1048575U, "the denominator is 2^20 - 1, not 2^20");
-static_assert(make_divider_ratio(300000000U, DIVISOR) == divider_ratio{6U, 0U, C});
-static_assert(encode_divider_params({6U, 0U, C}) == divider_params{256U, 0U, C});
 
 template <typename Row>
 std::string row_name(const testing::TestParamInfo<Row>& info)

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 enum class destination {
     file,
     pipe,

@@ -1,9 +1,9 @@
 // Cycles per call of encode_divider_params(make_divider_ratio(x, y)) on an
 // ATmega328P, a line per ratio: "<cycles> <dividend> <divisor> <name>".
 
+#include "measure.h"
 #include "support/avr/serial.h"
 #include "support/text.h"
-#include "measure.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Cortex-M0+, no hardware divider): the case table folded at compile time,
 // and a call at run time with operands that the compiler cannot see.
 
-#include "divider/divider.h"
 #include "../divider_cases.h"
+#include "divider/divider.h"
 
 static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails on this core's compiler");
 static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails on this core's compiler");
