@@ -1,12 +1,18 @@
-// fracdiv for Arduino sketches: #include <fracdiv.h>
+// fracdiv: #include <fracdiv.h> in a sketch or a host program alike.
 //
-// make_divider_ratio(dividend, divisor) writes a divider ratio as a + b/c
-// with c = FRAC_DENOMINATOR (1048575); encode_divider_params(ratio) gives
-// the multisynth parameters P1, P2 and P3 of the Si5351 family.
+// divider/divider.h: make_divider_ratio(dividend, divisor) writes a divider
+// ratio as a + b/c with c = FRAC_DENOMINATOR (1048575);
+// encode_divider_params(ratio) gives the multisynth parameters P1, P2 and P3
+// of the Si5351 family.
+// plan/plan.h: plan_clock(reference_hz, output_hz), the dividers for a
+// wanted output frequency.
+// registers/registers.h: the chip's register bytes for them.
 
 #ifndef FRACDIV_H
 #define FRACDIV_H
 
 #include "divider/divider.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
 
 #endif

@@ -1,0 +1,141 @@
+// A clock plan for the Si5351 family: from a reference (a crystal or CLKIN)
+// and a wanted output frequency to the dividers the chip accepts, exactly.
+//
+//   output = VCO / (d * R),   VCO = reference * (a + b/c)
+//
+// with the PLL's feedback ratio a + b/c (c = FRAC_DENOMINATOR), the output
+// multisynth's divider d and the R divider after it. The rule, so that a
+// plan can be predicted and checked:
+//   1. There is no plan unless 10 MHz <= reference <= 40 MHz and
+//      2.5 kHz <= output <= 200 MHz.
+//   2. R is the smallest power of two (1 to 128) that brings m = output * R
+//      to 500 kHz at least; 128 below 3906.25 Hz, where none does.
+//   3. Above 150 MHz, m takes the divide-by-4 mode: d = 4. Otherwise d is the
+//      smallest even integer from 6 to 2048 that gives a legal VCO.
+//   4. The feedback ratio is make_divider_ratio(d * m, reference), its
+//      fraction truncated; the VCO is legal when the VCO of that ratio, not
+//      the one aimed at, lies within 600 MHz to 900 MHz.
+//   5. Where no divider gives a legal VCO there is no plan: this happens for
+//      a few outputs just above 150 MHz from some references.
+// So the achieved output never exceeds the wanted one and falls short of it
+// by less than reference / (FRAC_DENOMINATOR * d * R) hertz.
+//
+// Header-only and freestanding, C++11: <stdint.h> alone, every function a
+// constexpr return expression, the same at compile time and at run time.
+
+#ifndef PLAN_PLAN_H
+#define PLAN_PLAN_H
+
+#include <stdint.h>
+
+#include "divider/divider.h"
+
+// The chip's ranges, in hertz.
+constexpr uint32_t PLAN_REFERENCE_MIN_HZ = 10000000U;
+constexpr uint32_t PLAN_REFERENCE_MAX_HZ = 40000000U;
+constexpr uint32_t PLAN_OUTPUT_MIN_HZ = 2500U;
+constexpr uint32_t PLAN_OUTPUT_MAX_HZ = 200000000U;
+constexpr uint32_t PLAN_VCO_MIN_HZ = 600000000U;
+constexpr uint32_t PLAN_VCO_MAX_HZ = 900000000U;
+constexpr uint32_t PLAN_MULTISYNTH_MIN_HZ = 500000U;
+// Above this, an output multisynth works in the divide-by-4 mode.
+constexpr uint32_t PLAN_DIVIDE_BY_4_ABOVE_HZ = 150000000U;
+
+// A plan, or none (ok false, every other field 0).
+struct clock_plan {
+    bool ok;
+    divider_ratio pll;     // the feedback ratio a + b/c
+    divider_ratio output;  // the output divider d, as d + 0/1
+    uint8_t r_div_log2;    // R = 2^r_div_log2, 0 to 7
+    bool divide_by_4;      // d = 4 in the divide-by-4 mode
+    // The achieved output, exactly: output_numerator / output_denominator
+    // hertz, where output_numerator = reference * (a*c + b), so that the VCO
+    // is output_numerator / c hertz, and output_denominator = c * d * R.
+    uint64_t output_numerator;
+    uint64_t output_denominator;
+};
+
+// The steps of plan_clock, in the order it takes them. Each needs what the
+// steps before it made sure of; callers want plan_clock.
+
+// Rule 2: the smallest k with output * 2^k >= 500 kHz, or 7.
+constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
+{
+    return k == 7U || (output_hz << k) >= PLAN_MULTISYNTH_MIN_HZ
+               ? k
+               : plan_r_div_log2(output_hz, static_cast<uint8_t>(k + 1U));
+}
+
+// Rule 4: reference * (a + b/c) within 600 MHz to 900 MHz, compared as
+// reference * (a*c + b) against the bounds times c; the products stay below
+// 2^58 for any ratio whose a is below 2^32 / c.
+constexpr bool plan_vco_legal(uint32_t reference_hz, divider_ratio pll) noexcept
+{
+    return static_cast<uint64_t>(reference_hz) *
+                   (static_cast<uint64_t>(pll.a) * pll.c + pll.b) >=
+               static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c &&
+           static_cast<uint64_t>(reference_hz) *
+                   (static_cast<uint64_t>(pll.a) * pll.c + pll.b) <=
+               static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c;
+}
+
+// The plan for divider d, whose feedback ratio pll gives a legal VCO.
+constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
+                               divider_ratio pll) noexcept
+{
+    return clock_plan{true,
+                      pll,
+                      divider_ratio{d, 0U, 1U},
+                      r_div_log2,
+                      d == 4U,
+                      static_cast<uint64_t>(reference_hz) *
+                          (static_cast<uint64_t>(pll.a) * pll.c + pll.b),
+                      (static_cast<uint64_t>(pll.c) * d) << r_div_log2};
+}
+
+// Divider d for m = output * R, or, when its VCO is not legal and another
+// may be tried (more), d + 2. Any smaller divider's VCO lies below 600 MHz,
+// and d + 2 adds 2m (1 MHz at least) to it.
+constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
+                                  uint32_t d, bool more, divider_ratio pll) noexcept
+{
+    return plan_vco_legal(reference_hz, pll)
+               ? plan_made(reference_hz, r_div_log2, d, pll)
+           : more ? plan_divider(reference_hz, m, r_div_log2, d + 2U, false,
+                                 make_divider_ratio((d + 2U) * m, reference_hz))
+                  : clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
+}
+
+// The smallest even divider from 6 whose aimed-at VCO, d * m, reaches
+// 600 MHz: m is 500 kHz to 150 MHz here, so it is 6 to 1200 and d * m stays
+// below 900 MHz + 2m.
+constexpr uint32_t plan_first_divider(uint32_t m) noexcept
+{
+    return (PLAN_VCO_MIN_HZ + m - 1U) / m <= 6U
+               ? 6U
+               : (PLAN_VCO_MIN_HZ + m - 1U) / m + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U);
+}
+
+// Rule 3, for m = output * R.
+constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m,
+                                     uint8_t r_div_log2) noexcept
+{
+    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ
+               ? plan_divider(reference_hz, m, r_div_log2, 4U, false,
+                              make_divider_ratio(4U * m, reference_hz))
+               : plan_divider(reference_hz, m, r_div_log2, plan_first_divider(m), true,
+                              make_divider_ratio(plan_first_divider(m) * m, reference_hz));
+}
+
+// The plan for output_hz from reference_hz, both in hertz, by the rule
+// above; any operands outside the chip's ranges give no plan.
+constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexcept
+{
+    return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
+                   output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
+               ? clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U}
+               : plan_multisynth(reference_hz, output_hz << plan_r_div_log2(output_hz),
+                                 plan_r_div_log2(output_hz));
+}
+
+#endif

@@ -1,0 +1,136 @@
+// The Si5351 family's register bytes for a plan: the 8-byte parameter
+// blocks of the PLLs' feedback multisynths and of the output multisynths,
+// the output control register, and checks that a caller can apply to
+// ratios and parameters of their own before packing them.
+//
+// A block is 8 consecutive registers:
+//
+//   +0  P3[15:8]
+//   +1  P3[7:0]
+//   +2  bit 7: 0; bits 6:4: R divider, log2 R (outputs; 0 for a PLL);
+//       bits 3:2: DIVBY4 (outputs; 0 for a PLL); bits 1:0: P1[17:16]
+//   +3  P1[15:8]
+//   +4  P1[7:0]
+//   +5  bits 7:4: P3[19:16]; bits 3:0: P2[19:16]
+//   +6  P2[15:8]
+//   +7  P2[7:0]
+//
+// Header-only and freestanding, C++11: <stdint.h> alone, every function a
+// constexpr return expression, the same at compile time and at run time.
+
+#ifndef REGISTERS_REGISTERS_H
+#define REGISTERS_REGISTERS_H
+
+#include <stdint.h>
+
+#include "divider/divider.h"
+
+// The first register of each block.
+constexpr uint8_t PLL_A_REGISTERS = 26U;
+constexpr uint8_t PLL_B_REGISTERS = 34U;
+constexpr uint8_t OUTPUT_COUNT = 6U;
+
+// Output n's block, for n from 0 to 5.
+constexpr uint8_t output_registers_address(uint8_t n) noexcept
+{
+    return static_cast<uint8_t>(42U + 8U * n);
+}
+
+// Output n's control register, for n from 0 to 5.
+constexpr uint8_t output_control_address(uint8_t n) noexcept
+{
+    return static_cast<uint8_t>(16U + n);
+}
+
+// Register 3 disables output n while its bit n is 1.
+constexpr uint8_t OUTPUT_ENABLE_CONTROL = 3U;
+// Register 177 resets PLL A with bit 5 and PLL B with bit 7.
+constexpr uint8_t PLL_RESET = 177U;
+constexpr uint8_t PLL_A_RESET = 0x20U;
+constexpr uint8_t PLL_B_RESET = 0x80U;
+
+// The widths of the fields: P1 has 18 bits, P2 and P3 20, R's log2 3.
+constexpr uint32_t P1_LIMIT = 1UL << 18U;
+constexpr uint32_t P2_LIMIT = 1UL << 20U;
+constexpr uint32_t P3_LIMIT = 1UL << 20U;
+constexpr uint8_t R_DIV_LOG2_LIMIT = 8U;
+
+// The bytes of one block's 8 registers, in order.
+struct multisynth_registers {
+    uint8_t value[8];
+};
+
+// Packs a block. Each field keeps the low bits that it has room for: a
+// parameter that does not fit (params_fit false) or an r_div_log2 above 7
+// loses its high bits, and never reaches a neighbouring field.
+constexpr multisynth_registers pack_multisynth(divider_params params, uint8_t r_div_log2,
+                                               bool divide_by_4) noexcept
+{
+    return multisynth_registers{{
+        static_cast<uint8_t>(params.p3 >> 8U),
+        static_cast<uint8_t>(params.p3),
+        static_cast<uint8_t>(((r_div_log2 & 0x07U) << 4U) | (divide_by_4 ? 0x0CU : 0x00U) |
+                             ((params.p1 >> 16U) & 0x03U)),
+        static_cast<uint8_t>(params.p1 >> 8U),
+        static_cast<uint8_t>(params.p1),
+        static_cast<uint8_t>(((params.p3 >> 12U) & 0xF0U) | ((params.p2 >> 16U) & 0x0FU)),
+        static_cast<uint8_t>(params.p2 >> 8U),
+        static_cast<uint8_t>(params.p2),
+    }};
+}
+
+// A PLL's feedback block: no R divider and no divide-by-4 mode.
+constexpr multisynth_registers pll_registers(divider_params params) noexcept
+{
+    return pack_multisynth(params, 0U, false);
+}
+
+// An output's block. In the divide-by-4 mode the chip takes P1 = 0, P2 = 0
+// and P3 = 1, what encode_divider_params gives for the divider 4 + 0/1.
+constexpr multisynth_registers output_registers(divider_params params, uint8_t r_div_log2,
+                                                bool divide_by_4) noexcept
+{
+    return pack_multisynth(params, r_div_log2, divide_by_4);
+}
+
+// The checks, for ratios and parameters that a caller makes.
+
+// A feedback ratio from 15 to 90, with 0 <= b < c.
+constexpr bool pll_ratio_in_range(divider_ratio ratio) noexcept
+{
+    return ratio.c != 0U && ratio.b < ratio.c && ratio.a >= 15U &&
+           (ratio.a < 90U || (ratio.a == 90U && ratio.b == 0U));
+}
+
+// An output divider, with 0 <= b < c: 4 exactly in the divide-by-4 mode;
+// otherwise 6 or 8 as integers, or any value above 8 up to 2048 (a fraction
+// of the fixed denominator above 8 is 8 + 1/1048575 at least).
+constexpr bool output_ratio_in_range(divider_ratio ratio, bool divide_by_4) noexcept
+{
+    return ratio.c != 0U && ratio.b < ratio.c &&
+           (divide_by_4 ? ratio.a == 4U && ratio.b == 0U
+                        : (ratio.b == 0U && (ratio.a == 6U || ratio.a == 8U)) ||
+                              (ratio.a >= 8U && ratio.a < 2048U && (ratio.a > 8U || ratio.b != 0U)) ||
+                              (ratio.a == 2048U && ratio.b == 0U));
+}
+
+// Parameters that fit their fields, with a denominator that is not 0.
+constexpr bool params_fit(divider_params params) noexcept
+{
+    return params.p1 < P1_LIMIT && params.p2 < P2_LIMIT && params.p3 < P3_LIMIT &&
+           params.p3 != 0U;
+}
+
+// An output's drive strength: the low 2 bits of its control register.
+enum output_drive : uint8_t { DRIVE_2MA = 0U, DRIVE_4MA = 1U, DRIVE_6MA = 2U, DRIVE_8MA = 3U };
+
+// Output n's control register: powered up (bit 7 clear), the multisynth's
+// integer mode (bit 6), PLL B or A (bit 5), not inverted (bit 4 clear), its
+// own multisynth as source (bits 3:2 = 11b) and the drive strength.
+constexpr uint8_t output_control(bool integer_mode, bool pll_b, output_drive drive) noexcept
+{
+    return static_cast<uint8_t>((integer_mode ? 0x40U : 0x00U) | (pll_b ? 0x20U : 0x00U) | 0x0CU |
+                                (static_cast<uint8_t>(drive) & 0x03U));
+}
+
+#endif

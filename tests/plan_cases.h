@@ -1,0 +1,311 @@
+// The clock plan's and the register blocks' cases: a table of plans worked
+// out by hand from the chip's rules (with exact fractions, not with the code
+// under test), a decoder that reads a block's fields back out of its bytes,
+// written from the register table and not from the packing code, and the
+// checks of the register helpers. Shared by the host's suite and the checks
+// that run on the targets: C++11 with <stdint.h> alone.
+
+#ifndef FRACDIV_TESTS_PLAN_CASES_H
+#define FRACDIV_TESTS_PLAN_CASES_H
+
+#include <stdint.h>
+
+#include "divider/divider.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+namespace plan_cases {
+
+constexpr uint32_t C = FRAC_DENOMINATOR;
+
+// A block's fields, as the register table lays them out.
+struct decoded_block {
+    uint32_t p1;
+    uint32_t p2;
+    uint32_t p3;
+    uint8_t r_div_log2;  // bits 6:4 of +2
+    uint8_t divby4;      // bits 3:2 of +2
+    uint8_t bit7;        // bit 7 of +2, always 0
+};
+
+// Byte i of a block, widened before it is shifted: an int has 16 bits on AVR.
+constexpr uint32_t byte_of(const multisynth_registers& block, unsigned i)
+{
+    return block.value[i];
+}
+
+constexpr decoded_block decode(const multisynth_registers& block)
+{
+    return decoded_block{
+        (byte_of(block, 2U) & 0x03U) << 16U | byte_of(block, 3U) << 8U | byte_of(block, 4U),
+        (byte_of(block, 5U) & 0x0FU) << 16U | byte_of(block, 6U) << 8U | byte_of(block, 7U),
+        (byte_of(block, 5U) >> 4U) << 16U | byte_of(block, 0U) << 8U | byte_of(block, 1U),
+        static_cast<uint8_t>((byte_of(block, 2U) >> 4U) & 0x07U),
+        static_cast<uint8_t>((byte_of(block, 2U) >> 2U) & 0x03U),
+        static_cast<uint8_t>(byte_of(block, 2U) >> 7U),
+    };
+}
+
+struct plan_row {
+    const char* name;
+    uint32_t reference_hz;
+    uint32_t output_hz;
+    bool ok;
+    divider_ratio pll;
+    uint32_t divider;
+    uint8_t r_div_log2;
+    bool divide_by_4;
+    uint64_t output_numerator;
+    uint64_t output_denominator;
+    uint8_t pll_block[8];
+    uint8_t output_block[8];
+};
+
+constexpr plan_row plan_rows[] = {
+    {"ten_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, C}, 60U, 0U, false, 629145000000000ULL, 62914500ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_output_needs_r_128", 25000000U, 2500U, true, {24U, 13421U, C}, 1876U, 7U, false, 629480525000000ULL, 251792217600ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
+    {"below_3906_hz_r_stays_128", 25000000U, 3906U, true, {24U, 40329U, C}, 1202U, 7U, false, 630153225000000ULL, 161329555200ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x04, 0xFE, 0xC4, 0x84}, {0x00, 0x01, 0x72, 0x57, 0x00, 0x00, 0x00, 0x00}},
+    {"r_2_for_300_khz", 25000000U, 300000U, true, {24U, 0U, C}, 1000U, 1U, false, 629145000000000ULL, 2097150000ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
+    {"highest_output_divide_by_4", 25000000U, 200000000U, true, {32U, 0U, C}, 4U, 0U, true, 838860000000000ULL, 4194300ULL, {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"at_150_mhz_divider_6", 25000000U, 150000000U, true, {36U, 0U, C}, 6U, 0U, false, 943717500000000ULL, 6291450ULL, {0xFF, 0xFF, 0x00, 0x10, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"above_150_mhz_divide_by_4", 25000000U, 150000001U, true, {24U, 0U, C}, 4U, 0U, true, 629145000000000ULL, 4194300ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"above_150_mhz_no_legal_vco", 27000000U, 150000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"first_divider_vco_just_below_600_mhz", 27000000U, 100000000U, true, {29U, 660213U, C}, 8U, 0U, false, 838859976000000ULL, 8388600ULL, {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}},
+    {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_below_range", 9999999U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_above_range", 40000001U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"highest_reference", 40000000U, 7074000U, true, {15U, 219257U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL, {0xFF, 0xFF, 0x00, 0x05, 0x9A, 0xFC, 0x3C, 0x9A}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_reference", 10000000U, 7074000U, true, {60U, 877028U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL, {0xFF, 0xFF, 0x00, 0x1C, 0x6B, 0xF0, 0xF2, 0x6B}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+};
+
+constexpr bool same_ratio(divider_ratio x, divider_ratio y)
+{
+    return x.a == y.a && x.b == y.b && x.c == y.c;
+}
+
+constexpr bool same_bytes(const multisynth_registers& block, const uint8_t (&bytes)[8],
+                          unsigned i = 0U)
+{
+    return i == 8U || (block.value[i] == bytes[i] && same_bytes(block, bytes, i + 1U));
+}
+
+// The plan's fields, then its two blocks as the register helpers pack them.
+constexpr bool plan_holds(const clock_plan& plan, const plan_row& row)
+{
+    return plan.ok == row.ok && same_ratio(plan.pll, row.pll) &&
+           same_ratio(plan.output,
+                      row.ok ? divider_ratio{row.divider, 0U, 1U} : divider_ratio{0U, 0U, 0U}) &&
+           plan.r_div_log2 == row.r_div_log2 && plan.divide_by_4 == row.divide_by_4 &&
+           plan.output_numerator == row.output_numerator &&
+           plan.output_denominator == row.output_denominator &&
+           (!row.ok ||
+            (same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
+             same_bytes(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                         plan.divide_by_4),
+                        row.output_block)));
+}
+
+constexpr bool row_holds(const plan_row& row)
+{
+    return plan_holds(plan_clock(row.reference_hz, row.output_hz), row);
+}
+
+// Packing: each field keeps its own low bits and spills into no other.
+struct pack_row {
+    const char* name;
+    divider_params params;
+    uint8_t r_div_log2;
+    bool divide_by_4;
+    uint8_t bytes[8];
+};
+
+constexpr pack_row pack_rows[] = {
+    {"every_field_full", {0x3FFFFU, 0xFFFFFU, 0xFFFFFU}, 7U, true,
+     {0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"fields_apart", {0x12345U, 0xABCDEU, 0x56789U}, 5U, false,
+     {0x67, 0x89, 0x51, 0x23, 0x45, 0x5A, 0xBC, 0xDE}},
+    {"too_wide_values_lose_their_high_bits", {0xFFFFFFFFU, 0xFFF00000U, 0xFFF00000U}, 0xF8U,
+     false, {0x00, 0x00, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
+    {"divide_by_4_alone", {0U, 0U, 1U}, 0U, true, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+};
+
+constexpr bool row_holds(const pack_row& row)
+{
+    return same_bytes(output_registers(row.params, row.r_div_log2, row.divide_by_4), row.bytes) &&
+           (row.r_div_log2 != 0U || row.divide_by_4 ||
+            same_bytes(pll_registers(row.params), row.bytes));
+}
+
+// The range checks and the control byte.
+struct check_row {
+    const char* name;
+    bool got;
+    bool expected;
+};
+
+constexpr check_row check_rows[] = {
+    {"pll_15_is_in_range", pll_ratio_in_range({15U, 0U, C}), true},
+    {"pll_below_15_is_not", pll_ratio_in_range({14U, C - 1U, C}), false},
+    {"pll_90_is_in_range", pll_ratio_in_range({90U, 0U, C}), true},
+    {"pll_above_90_is_not", pll_ratio_in_range({90U, 1U, C}), false},
+    {"pll_b_not_below_c_is_not", pll_ratio_in_range({20U, C, C}), false},
+    {"pll_c_0_is_not", pll_ratio_in_range({20U, 0U, 0U}), false},
+    {"output_4_in_divide_by_4", output_ratio_in_range({4U, 0U, 1U}, true), true},
+    {"output_4_without_divide_by_4_is_not", output_ratio_in_range({4U, 0U, 1U}, false), false},
+    {"output_6_in_divide_by_4_is_not", output_ratio_in_range({6U, 0U, 1U}, true), false},
+    {"output_6_is_in_range", output_ratio_in_range({6U, 0U, 1U}, false), true},
+    {"output_7_is_not", output_ratio_in_range({7U, 0U, 1U}, false), false},
+    {"output_6_and_a_fraction_is_not", output_ratio_in_range({6U, 1U, C}, false), false},
+    {"output_8_is_in_range", output_ratio_in_range({8U, 0U, 1U}, false), true},
+    {"output_just_above_8_is_in_range", output_ratio_in_range({8U, 1U, C}, false), true},
+    {"output_2048_is_in_range", output_ratio_in_range({2048U, 0U, 1U}, false), true},
+    {"output_above_2048_is_not", output_ratio_in_range({2048U, 1U, C}, false), false},
+    {"output_c_0_is_not", output_ratio_in_range({10U, 0U, 0U}, false), false},
+    {"params_at_their_widths_fit", params_fit({0x3FFFFU, 0xFFFFFU, 0xFFFFFU}), true},
+    {"p1_of_19_bits_does_not_fit", params_fit({0x40000U, 0U, 1U}), false},
+    {"p2_of_21_bits_does_not_fit", params_fit({0U, 0x100000U, 1U}), false},
+    {"p3_of_21_bits_does_not_fit", params_fit({0U, 0U, 0x100000U}), false},
+    {"p3_0_does_not_fit", params_fit({0U, 0U, 0U}), false},
+    {"control_integer_pll_a_8_ma", output_control(true, false, DRIVE_8MA) == 0x4FU, true},
+    {"control_fractional_pll_b_2_ma", output_control(false, true, DRIVE_2MA) == 0x2CU, true},
+    {"control_integer_pll_b_6_ma", output_control(true, true, DRIVE_6MA) == 0x6EU, true},
+    {"addresses", PLL_A_REGISTERS == 26U && PLL_B_REGISTERS == 34U &&
+                      output_registers_address(0U) == 42U && output_registers_address(5U) == 82U &&
+                      output_control_address(5U) == 21U,
+     true},
+};
+
+constexpr bool row_holds(const check_row& row)
+{
+    return row.got == row.expected;
+}
+
+// The first rule that the plan for output_hz from reference_hz breaks, read
+// from its packed blocks alone (and, for the smallest divider, from the
+// feedback ratio that the next smaller one would get, worked out here), or
+// nullptr when it obeys them all. Products are bounded before they are
+// formed, so that 64 bits hold them exactly on every core.
+inline const char* plan_failure(uint32_t reference_hz, uint32_t output_hz, const clock_plan& plan)
+{
+    const bool in_range = reference_hz >= 10000000U && reference_hz <= 40000000U &&
+                          output_hz >= 2500U && output_hz <= 200000000U;
+    if (!plan.ok) {
+        if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
+            plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U ||
+            plan.divide_by_4 || plan.output_numerator != 0U || plan.output_denominator != 0U) {
+            return "no plan, but its fields are not all 0";
+        }
+        if (!in_range) {
+            return nullptr;
+        }
+        // Only the divide-by-4 mode has no second divider to try.
+        if (output_hz <= 150000000U) {
+            return "no plan for an output that divider 6 to 2048 can give";
+        }
+        const uint64_t target = uint64_t{4U} * output_hz;
+        const uint64_t a = target / reference_hz;
+        const uint64_t b = target % reference_hz * C / reference_hz;
+        const uint64_t vco_c = reference_hz * (a * C + b);
+        if (vco_c >= uint64_t{600000000U} * C && vco_c <= uint64_t{900000000U} * C) {
+            return "no plan, but divide-by-4 gives a legal VCO";
+        }
+        return nullptr;
+    }
+    if (!in_range) {
+        return "a plan for operands outside the chip's ranges";
+    }
+    const decoded_block pll = decode(pll_registers(encode_divider_params(plan.pll)));
+    const decoded_block out =
+        decode(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                plan.divide_by_4));
+    if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {
+        return "a PLL block with R or DIVBY4 bits, or bit 7 set";
+    }
+    if (pll.p3 != C) {
+        return "the feedback P3 is not the fixed denominator";
+    }
+    // The feedback ratio is m / (128 * P3), m = (P1 + 512) * P3 + P2.
+    const uint64_t m = (uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2;
+    const uint64_t scale = uint64_t{128U} * pll.p3;
+    if (m < 15U * scale || m > 90U * scale) {
+        return "the feedback ratio is outside 15 to 90";
+    }
+    const uint64_t vco_scaled = reference_hz * m;  // the VCO times 128 * P3
+    if (vco_scaled < 600000000U * scale || vco_scaled > 900000000U * scale) {
+        return "the VCO is outside 600 MHz to 900 MHz";
+    }
+    uint32_t d = 0U;
+    if (out.divby4 == 3U) {
+        if (out.p1 != 0U || out.p2 != 0U || out.p3 != 1U) {
+            return "divide-by-4 without P1 = 0, P2 = 0, P3 = 1";
+        }
+        d = 4U;
+    } else if (out.divby4 == 0U) {
+        if (out.p2 != 0U || out.p3 == 0U || (out.p1 + 512U) % 128U != 0U) {
+            return "the output divider is not an integer";
+        }
+        d = (out.p1 + 512U) / 128U;
+        if (d % 2U != 0U || d < 6U || d > 2048U) {
+            return "the output divider is not an even integer from 6 to 2048";
+        }
+    } else {
+        return "DIVBY4 is neither 00b nor 11b";
+    }
+    const uint32_t r = uint32_t{1U} << out.r_div_log2;
+    const uint64_t wanted_m = uint64_t{output_hz} * r;
+    if ((r > 1U && wanted_m / 2U >= 500000U) || (r < 128U && wanted_m < 500000U)) {
+        return "R is not the smallest that brings the output to 500 kHz";
+    }
+    if ((wanted_m > 150000000U) != (d == 4U)) {
+        return "divide-by-4 is not used exactly above 150 MHz";
+    }
+    const uint64_t vco_aimed = wanted_m * d;
+    if (vco_aimed >= uint64_t{1} << 32U) {
+        return "the divider aims far above any legal VCO";
+    }
+    // The multisynth's output, VCO / d, at most 200 MHz. (200 MHz * scale * d
+    // may not fit 64 bits: it is compared through the quotient.) Its lower
+    // bound, 500 kHz, holds for the output aimed at (R's rule above, but
+    // below 3906.25 Hz), less the truncation that the shortfall bound below
+    // allows.
+    if (vco_scaled / d > 200000000U * scale ||
+        (vco_scaled / d == 200000000U * scale && vco_scaled % d != 0U)) {
+        return "the output multisynth is above 200 MHz";
+    }
+    // Achieved output = vco_scaled / (scale * d * R): never above the
+    // wanted one, short of it by less than reference / (C * d * R).
+    const uint64_t wanted_scaled = vco_aimed * scale;
+    if (vco_scaled > wanted_scaled) {
+        return "the achieved output exceeds the wanted one";
+    }
+    if (wanted_scaled - vco_scaled >= uint64_t{128U} * reference_hz) {
+        return "the achieved output falls short by too much";
+    }
+    // The plan's own figure: reference * (a*c + b) over c * d * R, which is
+    // vco_scaled / 128 over scale * d * R / 128.
+    if (plan.output_numerator * 128U != vco_scaled ||
+        plan.output_denominator * 128U != scale * d * r) {
+        return "the plan's achieved output is not what its blocks give";
+    }
+    if (d > 6U) {
+        const uint64_t target = wanted_m * (d - 2U);
+        const uint64_t a = target / reference_hz;
+        const uint64_t b = target % reference_hz * C / reference_hz;
+        if (reference_hz * (a * C + b) >= uint64_t{600000000U} * C) {
+            return "a smaller divider gives a legal VCO";
+        }
+    }
+    return nullptr;
+}
+
+// Every row of a table, at compile time: C++11 allows recursion, not loops.
+template <typename Row, unsigned N>
+constexpr bool rows_hold(const Row (&rows)[N], unsigned i = 0U)
+{
+    return i == N || (row_holds(rows[i]) && rows_hold(rows, i + 1U));
+}
+
+}  // namespace plan_cases
+
+#endif

@@ -1,0 +1,193 @@
+// The clock plan and the register blocks on the host: the hand-worked
+// tables at run time, and the rules checked from the packed bytes of every
+// integer-hertz output from 1 Hz to 250 MHz for a 25 MHz and a 27 MHz
+// reference, and of a stride of outputs for 10, 26 and 40 MHz.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plan/plan.h"
+#include "plan_cases.h"
+#include "registers/registers.h"
+
+namespace plan_cases {
+void PrintTo(const plan_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+void PrintTo(const pack_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+void PrintTo(const check_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+}  // namespace plan_cases
+
+namespace {
+
+using plan_cases::check_row;
+using plan_cases::pack_row;
+using plan_cases::plan_row;
+
+template <typename Row>
+std::string row_name(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+class PlanRows : public testing::TestWithParam<plan_row> {};
+
+TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+{
+    const plan_row& row = GetParam();
+    const clock_plan plan = plan_clock(row.reference_hz, row.output_hz);
+    EXPECT_TRUE(plan_cases::plan_holds(plan, row));
+    const char* failure = plan_cases::plan_failure(row.reference_hz, row.output_hz, plan);
+    EXPECT_EQ(failure, nullptr) << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, PlanRows, testing::ValuesIn(plan_cases::plan_rows),
+                         row_name<plan_row>);
+
+class PackRows : public testing::TestWithParam<pack_row> {};
+
+TEST_P(PackRows, FieldsLandInTheirBits)
+{
+    EXPECT_TRUE(plan_cases::row_holds(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, PackRows, testing::ValuesIn(plan_cases::pack_rows),
+                         row_name<pack_row>);
+
+class CheckRows : public testing::TestWithParam<check_row> {};
+
+TEST_P(CheckRows, CheckSaysWhatTheChipTakes)
+{
+    EXPECT_EQ(GetParam().got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, CheckRows, testing::ValuesIn(plan_cases::check_rows),
+                         row_name<check_row>);
+
+#ifndef FRACDIV_SWEEP_STRIDE
+#define FRACDIV_SWEEP_STRIDE 1
+#endif
+
+constexpr std::uint32_t LAST_OUTPUT_HZ = 250000000U;
+
+struct sweep_result {
+    std::uint64_t planned = 0U;
+    std::uint64_t unplannable = 0U;  // in the chip's ranges, yet no plan
+    std::uint32_t first_unplannable = 0U;
+    std::uint32_t failing_output = 0U;
+    std::string failure;
+};
+
+// Plans outputs 1, 1 + stride, ... up to 250 MHz from one reference, on
+// every core of the host, and checks each plan against the rules.
+sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
+{
+    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+    constexpr std::uint32_t CHUNK = 1U << 20U;
+    std::atomic<std::uint32_t> next{0U};
+    std::mutex merge;
+    sweep_result total;
+    total.first_unplannable = UINT32_MAX;
+    const auto work = [&] {
+        sweep_result mine;
+        mine.first_unplannable = UINT32_MAX;
+        for (;;) {
+            const std::uint32_t chunk = next.fetch_add(1U);
+            const std::uint64_t first = 1U + std::uint64_t{chunk} * CHUNK * stride;
+            if (first > LAST_OUTPUT_HZ) {
+                break;
+            }
+            const std::uint64_t end =
+                std::min<std::uint64_t>(first + std::uint64_t{CHUNK} * stride, LAST_OUTPUT_HZ + 1U);
+            for (std::uint64_t hz = first; hz < end && mine.failure.empty(); hz += stride) {
+                const auto output_hz = static_cast<std::uint32_t>(hz);
+                const clock_plan plan = plan_clock(reference_hz, output_hz);
+                const char* failure = plan_cases::plan_failure(reference_hz, output_hz, plan);
+                if (failure != nullptr) {
+                    mine.failure = failure;
+                    mine.failing_output = output_hz;
+                }
+                if (plan.ok) {
+                    ++mine.planned;
+                } else if (output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ) {
+                    ++mine.unplannable;
+                    mine.first_unplannable = std::min(mine.first_unplannable, output_hz);
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> lock(merge);
+        total.planned += mine.planned;
+        total.unplannable += mine.unplannable;
+        total.first_unplannable = std::min(total.first_unplannable, mine.first_unplannable);
+        if (!mine.failure.empty() &&
+            (total.failure.empty() || mine.failing_output < total.failing_output)) {
+            total.failure = mine.failure;
+            total.failing_output = mine.failing_output;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 0U; i < threads; ++i) {
+        pool.emplace_back(work);
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    return total;
+}
+
+struct sweep_row {
+    const char* name;
+    std::uint32_t reference_hz;
+    std::uint32_t stride;
+    // Outputs in the chip's ranges without a plan, over the whole sweep
+    // (checked only when every output is planned: stride 1).
+    std::uint64_t unplannable;
+};
+
+void PrintTo(const sweep_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const sweep_row sweep_rows[] = {
+    {"every_output_from_25_mhz", 25000000U, 1U, 0U},
+    {"every_output_from_27_mhz", 27000000U, 1U, 2U},  // 150000001 and 150000002 Hz
+    {"every_7th_output_from_10_mhz", 10000000U, 7U, 0U},
+    {"every_7th_output_from_26_mhz", 26000000U, 7U, 0U},
+    {"every_7th_output_from_40_mhz", 40000000U, 7U, 0U},
+};
+
+class Sweeps : public testing::TestWithParam<sweep_row> {};
+
+TEST_P(Sweeps, EveryPlanObeysTheRules)
+{
+    const sweep_row& row = GetParam();
+    const std::uint32_t stride = row.stride * FRACDIV_SWEEP_STRIDE;
+    const sweep_result result = sweep(row.reference_hz, stride);
+    EXPECT_EQ(result.failure, "") << "output " << result.failing_output << " Hz";
+    std::cout << row.name << ": " << result.planned << " plans, " << result.unplannable
+              << " outputs in range without a plan, the first at " << result.first_unplannable
+              << " Hz\n";
+    if (stride == 1U) {
+        EXPECT_EQ(result.unplannable, row.unplannable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, Sweeps, testing::ValuesIn(sweep_rows), row_name<sweep_row>);
+
+}  // namespace
