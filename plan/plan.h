@@ -66,17 +66,18 @@ constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
                : plan_r_div_log2(output_hz, static_cast<uint8_t>(k + 1U));
 }
 
-// Rule 4: reference * (a + b/c) within 600 MHz to 900 MHz, compared as
-// reference * (a*c + b) against the bounds times c; the products stay below
-// 2^58 for any ratio whose a is below 2^32 / c.
+// The VCO of feedback ratio pll times its c: reference * (a*c + b), below
+// 2^58 for any ratio whose a*c + b is below 2^32.
+constexpr uint64_t plan_vco_times_c(uint32_t reference_hz, divider_ratio pll) noexcept
+{
+    return static_cast<uint64_t>(reference_hz) * (static_cast<uint64_t>(pll.a) * pll.c + pll.b);
+}
+
+// Rule 4: reference * (a + b/c) within 600 MHz to 900 MHz.
 constexpr bool plan_vco_legal(uint32_t reference_hz, divider_ratio pll) noexcept
 {
-    return static_cast<uint64_t>(reference_hz) *
-                   (static_cast<uint64_t>(pll.a) * pll.c + pll.b) >=
-               static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c &&
-           static_cast<uint64_t>(reference_hz) *
-                   (static_cast<uint64_t>(pll.a) * pll.c + pll.b) <=
-               static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c;
+    return plan_vco_times_c(reference_hz, pll) >= static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c &&
+           plan_vco_times_c(reference_hz, pll) <= static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c;
 }
 
 // The plan for divider d, whose feedback ratio pll gives a legal VCO.
@@ -88,19 +89,17 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
                       divider_ratio{d, 0U, 1U},
                       r_div_log2,
                       d == 4U,
-                      static_cast<uint64_t>(reference_hz) *
-                          (static_cast<uint64_t>(pll.a) * pll.c + pll.b),
+                      plan_vco_times_c(reference_hz, pll),
                       (static_cast<uint64_t>(pll.c) * d) << r_div_log2};
 }
 
 // Divider d for m = output * R, or, when its VCO is not legal and another
 // may be tried (more), d + 2. Any smaller divider's VCO lies below 600 MHz,
 // and d + 2 adds 2m (1 MHz at least) to it.
-constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
-                                  uint32_t d, bool more, divider_ratio pll) noexcept
+constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2, uint32_t d,
+                                  bool more, divider_ratio pll) noexcept
 {
-    return plan_vco_legal(reference_hz, pll)
-               ? plan_made(reference_hz, r_div_log2, d, pll)
+    return plan_vco_legal(reference_hz, pll) ? plan_made(reference_hz, r_div_log2, d, pll)
            : more ? plan_divider(reference_hz, m, r_div_log2, d + 2U, false,
                                  make_divider_ratio((d + 2U) * m, reference_hz))
                   : clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
@@ -117,8 +116,7 @@ constexpr uint32_t plan_first_divider(uint32_t m) noexcept
 }
 
 // Rule 3, for m = output * R.
-constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m,
-                                     uint8_t r_div_log2) noexcept
+constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2) noexcept
 {
     return m > PLAN_DIVIDE_BY_4_ABOVE_HZ
                ? plan_divider(reference_hz, m, r_div_log2, 4U, false,

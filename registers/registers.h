@@ -108,17 +108,17 @@ constexpr bool pll_ratio_in_range(divider_ratio ratio) noexcept
 constexpr bool output_ratio_in_range(divider_ratio ratio, bool divide_by_4) noexcept
 {
     return ratio.c != 0U && ratio.b < ratio.c &&
-           (divide_by_4 ? ratio.a == 4U && ratio.b == 0U
-                        : (ratio.b == 0U && (ratio.a == 6U || ratio.a == 8U)) ||
-                              (ratio.a >= 8U && ratio.a < 2048U && (ratio.a > 8U || ratio.b != 0U)) ||
-                              (ratio.a == 2048U && ratio.b == 0U));
+           (divide_by_4
+                ? ratio.a == 4U && ratio.b == 0U
+                : (ratio.b == 0U && (ratio.a == 6U || ratio.a == 8U)) ||
+                      (ratio.a >= 8U && ratio.a < 2048U && (ratio.a > 8U || ratio.b != 0U)) ||
+                      (ratio.a == 2048U && ratio.b == 0U));
 }
 
 // Parameters that fit their fields, with a denominator that is not 0.
 constexpr bool params_fit(divider_params params) noexcept
 {
-    return params.p1 < P1_LIMIT && params.p2 < P2_LIMIT && params.p3 < P3_LIMIT &&
-           params.p3 != 0U;
+    return params.p1 < P1_LIMIT && params.p2 < P2_LIMIT && params.p3 < P3_LIMIT && params.p3 != 0U;
 }
 
 // An output's drive strength: the low 2 bits of its control register.

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "divider/divider.h"
+#include "table.h"
 
 namespace cases {
 
@@ -27,14 +28,14 @@ constexpr bool same(divider_params x, divider_params y)
 }
 
 struct ratio_row {
-    const char* name;
+    char name[NAME_SIZE];
     uint32_t dividend;
     uint32_t divisor;
     divider_ratio ratio;
     divider_params params;
 };
 
-constexpr ratio_row ratio_rows[] = {
+constexpr ratio_row ratio_rows[] CASES_TABLE = {
     {"built_in", 300000000U, DIVISOR, {6U, 0U, C}, {256U, 0U, C}},
     {"exact_a4_gives_p1_0", 200000000U, DIVISOR, {4U, 0U, C}, {0U, 0U, C}},
     {"divisor_2_keeps_c", 9U, 2U, {4U, 524287U, C}, {63U, 1048511U, C}},
@@ -61,12 +62,12 @@ constexpr ratio_row ratio_rows[] = {
 
 // Ratios that make_divider_ratio never makes.
 struct encode_row {
-    const char* name;
+    char name[NAME_SIZE];
     divider_ratio ratio;
     divider_params params;
 };
 
-constexpr encode_row encode_rows[] = {
+constexpr encode_row encode_rows[] CASES_TABLE = {
     {"c_0_has_no_fraction", {5U, 7U, 0U}, {128U, 0U, 0U}},
     {"c_0_and_a_0", {0U, 0U, 0U}, {4294966784U, 0U, 0U}},
     {"b_above_c_carries_into_p1", {4U, 10U, 3U}, {426U, 2U, 3U}},

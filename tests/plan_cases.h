@@ -13,8 +13,11 @@
 #include "divider/divider.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
+#include "table.h"
 
 namespace plan_cases {
+
+using cases::read_row;
 
 constexpr uint32_t C = FRAC_DENOMINATOR;
 
@@ -47,7 +50,7 @@ constexpr decoded_block decode(const multisynth_registers& block)
 }
 
 struct plan_row {
-    const char* name;
+    char name[cases::NAME_SIZE];
     uint32_t reference_hz;
     uint32_t output_hz;
     bool ok;
@@ -61,22 +64,187 @@ struct plan_row {
     uint8_t output_block[8];
 };
 
-constexpr plan_row plan_rows[] = {
-    {"ten_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, C}, 60U, 0U, false, 629145000000000ULL, 62914500ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_output_needs_r_128", 25000000U, 2500U, true, {24U, 13421U, C}, 1876U, 7U, false, 629480525000000ULL, 251792217600ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
-    {"below_3906_hz_r_stays_128", 25000000U, 3906U, true, {24U, 40329U, C}, 1202U, 7U, false, 630153225000000ULL, 161329555200ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x04, 0xFE, 0xC4, 0x84}, {0x00, 0x01, 0x72, 0x57, 0x00, 0x00, 0x00, 0x00}},
-    {"r_2_for_300_khz", 25000000U, 300000U, true, {24U, 0U, C}, 1000U, 1U, false, 629145000000000ULL, 2097150000ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
-    {"highest_output_divide_by_4", 25000000U, 200000000U, true, {32U, 0U, C}, 4U, 0U, true, 838860000000000ULL, 4194300ULL, {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"at_150_mhz_divider_6", 25000000U, 150000000U, true, {36U, 0U, C}, 6U, 0U, false, 943717500000000ULL, 6291450ULL, {0xFF, 0xFF, 0x00, 0x10, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
-    {"above_150_mhz_divide_by_4", 25000000U, 150000001U, true, {24U, 0U, C}, 4U, 0U, true, 629145000000000ULL, 4194300ULL, {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"above_150_mhz_no_legal_vco", 27000000U, 150000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"first_divider_vco_just_below_600_mhz", 27000000U, 100000000U, true, {29U, 660213U, C}, 8U, 0U, false, 838859976000000ULL, 8388600ULL, {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}},
-    {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_below_range", 9999999U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_above_range", 40000001U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"highest_reference", 40000000U, 7074000U, true, {15U, 219257U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL, {0xFF, 0xFF, 0x00, 0x05, 0x9A, 0xFC, 0x3C, 0x9A}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_reference", 10000000U, 7074000U, true, {60U, 877028U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL, {0xFF, 0xFF, 0x00, 0x1C, 0x6B, 0xF0, 0xF2, 0x6B}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+constexpr plan_row plan_rows[] CASES_TABLE = {
+    {"ten_mhz_from_25_mhz",
+     25000000U,
+     10000000U,
+     true,
+     {24U, 0U, C},
+     60U,
+     0U,
+     false,
+     629145000000000ULL,
+     62914500ULL,
+     {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00},
+     {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_output_needs_r_128",
+     25000000U,
+     2500U,
+     true,
+     {24U, 13421U, C},
+     1876U,
+     7U,
+     false,
+     629480525000000ULL,
+     251792217600ULL,
+     {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81},
+     {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
+    {"below_3906_hz_r_stays_128",
+     25000000U,
+     3906U,
+     true,
+     {24U, 40329U, C},
+     1202U,
+     7U,
+     false,
+     630153225000000ULL,
+     161329555200ULL,
+     {0xFF, 0xFF, 0x00, 0x0A, 0x04, 0xFE, 0xC4, 0x84},
+     {0x00, 0x01, 0x72, 0x57, 0x00, 0x00, 0x00, 0x00}},
+    {"r_2_for_300_khz",
+     25000000U,
+     300000U,
+     true,
+     {24U, 0U, C},
+     1000U,
+     1U,
+     false,
+     629145000000000ULL,
+     2097150000ULL,
+     {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00},
+     {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
+    {"highest_output_divide_by_4",
+     25000000U,
+     200000000U,
+     true,
+     {32U, 0U, C},
+     4U,
+     0U,
+     true,
+     838860000000000ULL,
+     4194300ULL,
+     {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00},
+     {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"at_150_mhz_divider_6",
+     25000000U,
+     150000000U,
+     true,
+     {36U, 0U, C},
+     6U,
+     0U,
+     false,
+     943717500000000ULL,
+     6291450ULL,
+     {0xFF, 0xFF, 0x00, 0x10, 0x00, 0xF0, 0x00, 0x00},
+     {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"above_150_mhz_divide_by_4",
+     25000000U,
+     150000001U,
+     true,
+     {24U, 0U, C},
+     4U,
+     0U,
+     true,
+     629145000000000ULL,
+     4194300ULL,
+     {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00},
+     {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"above_150_mhz_no_legal_vco",
+     27000000U,
+     150000001U,
+     false,
+     {0U, 0U, 0U},
+     0U,
+     0U,
+     false,
+     0U,
+     0U,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"first_divider_vco_just_below_600_mhz",
+     27000000U,
+     100000000U,
+     true,
+     {29U, 660213U, C},
+     8U,
+     0U,
+     false,
+     838859976000000ULL,
+     8388600ULL,
+     {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0},
+     {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}},
+    {"output_below_range",
+     25000000U,
+     2499U,
+     false,
+     {0U, 0U, 0U},
+     0U,
+     0U,
+     false,
+     0U,
+     0U,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"output_above_range",
+     25000000U,
+     200000001U,
+     false,
+     {0U, 0U, 0U},
+     0U,
+     0U,
+     false,
+     0U,
+     0U,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_below_range",
+     9999999U,
+     10000000U,
+     false,
+     {0U, 0U, 0U},
+     0U,
+     0U,
+     false,
+     0U,
+     0U,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_above_range",
+     40000001U,
+     10000000U,
+     false,
+     {0U, 0U, 0U},
+     0U,
+     0U,
+     false,
+     0U,
+     0U,
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"highest_reference",
+     40000000U,
+     7074000U,
+     true,
+     {15U, 219257U, C},
+     86U,
+     0U,
+     false,
+     637915280000000ULL,
+     90177450ULL,
+     {0xFF, 0xFF, 0x00, 0x05, 0x9A, 0xFC, 0x3C, 0x9A},
+     {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_reference",
+     10000000U,
+     7074000U,
+     true,
+     {60U, 877028U, C},
+     86U,
+     0U,
+     false,
+     637915280000000ULL,
+     90177450ULL,
+     {0xFF, 0xFF, 0x00, 0x1C, 0x6B, 0xF0, 0xF2, 0x6B},
+     {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
 };
 
 constexpr bool same_ratio(divider_ratio x, divider_ratio y)
@@ -99,11 +267,10 @@ constexpr bool plan_holds(const clock_plan& plan, const plan_row& row)
            plan.r_div_log2 == row.r_div_log2 && plan.divide_by_4 == row.divide_by_4 &&
            plan.output_numerator == row.output_numerator &&
            plan.output_denominator == row.output_denominator &&
-           (!row.ok ||
-            (same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
-             same_bytes(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                                         plan.divide_by_4),
-                        row.output_block)));
+           (!row.ok || (same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
+                        same_bytes(output_registers(encode_divider_params(plan.output),
+                                                    plan.r_div_log2, plan.divide_by_4),
+                                   row.output_block)));
 }
 
 constexpr bool row_holds(const plan_row& row)
@@ -113,20 +280,29 @@ constexpr bool row_holds(const plan_row& row)
 
 // Packing: each field keeps its own low bits and spills into no other.
 struct pack_row {
-    const char* name;
+    char name[cases::NAME_SIZE];
     divider_params params;
     uint8_t r_div_log2;
     bool divide_by_4;
     uint8_t bytes[8];
 };
 
-constexpr pack_row pack_rows[] = {
-    {"every_field_full", {0x3FFFFU, 0xFFFFFU, 0xFFFFFU}, 7U, true,
+constexpr pack_row pack_rows[] CASES_TABLE = {
+    {"every_field_full",
+     {0x3FFFFU, 0xFFFFFU, 0xFFFFFU},
+     7U,
+     true,
      {0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"fields_apart", {0x12345U, 0xABCDEU, 0x56789U}, 5U, false,
+    {"fields_apart",
+     {0x12345U, 0xABCDEU, 0x56789U},
+     5U,
+     false,
      {0x67, 0x89, 0x51, 0x23, 0x45, 0x5A, 0xBC, 0xDE}},
-    {"too_wide_values_lose_their_high_bits", {0xFFFFFFFFU, 0xFFF00000U, 0xFFF00000U}, 0xF8U,
-     false, {0x00, 0x00, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
+    {"too_wide_values_lose_their_high_bits",
+     {0xFFFFFFFFU, 0xFFF00000U, 0xFFF00000U},
+     0xF8U,
+     false,
+     {0x00, 0x00, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
     {"divide_by_4_alone", {0U, 0U, 1U}, 0U, true, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
 
@@ -170,9 +346,9 @@ constexpr check_row check_rows[] = {
     {"control_integer_pll_a_8_ma", output_control(true, false, DRIVE_8MA) == 0x4FU, true},
     {"control_fractional_pll_b_2_ma", output_control(false, true, DRIVE_2MA) == 0x2CU, true},
     {"control_integer_pll_b_6_ma", output_control(true, true, DRIVE_6MA) == 0x6EU, true},
-    {"addresses", PLL_A_REGISTERS == 26U && PLL_B_REGISTERS == 34U &&
-                      output_registers_address(0U) == 42U && output_registers_address(5U) == 82U &&
-                      output_control_address(5U) == 21U,
+    {"addresses",
+     PLL_A_REGISTERS == 26U && PLL_B_REGISTERS == 34U && output_registers_address(0U) == 42U &&
+         output_registers_address(5U) == 82U && output_control_address(5U) == 21U,
      true},
 };
 
@@ -181,12 +357,88 @@ constexpr bool row_holds(const check_row& row)
     return row.got == row.expected;
 }
 
+// The rules a plan is checked against; rule_text says each.
+enum plan_rule : uint8_t {
+    RULES_HELD,
+    RULE_NO_PLAN_FIELDS_NOT_ZERO,
+    RULE_NO_PLAN_FOR_A_DIVIDER,
+    RULE_NO_PLAN_BUT_DIVIDE_BY_4,
+    RULE_PLAN_OUTSIDE_RANGES,
+    RULE_PLL_BLOCK_BITS,
+    RULE_FEEDBACK_P3,
+    RULE_FEEDBACK_RATIO,
+    RULE_VCO,
+    RULE_DIVIDE_BY_4_PARAMETERS,
+    RULE_OUTPUT_NOT_INTEGER,
+    RULE_OUTPUT_DIVIDER,
+    RULE_DIVBY4_FIELD,
+    RULE_R_NOT_SMALLEST,
+    RULE_DIVIDE_BY_4_THRESHOLD,
+    RULE_AIMS_TOO_HIGH,
+    RULE_MULTISYNTH_ABOVE_200_MHZ,
+    RULE_ABOVE_WANTED,
+    RULE_SHORTFALL,
+    RULE_ACHIEVED_OUTPUT,
+    RULE_SMALLER_DIVIDER,
+};
+
+// Only the host reports rules by their text: on a small core the texts
+// would take too much memory, and the rule's number says the same.
+inline const char* rule_text(plan_rule rule)
+{
+    switch (rule) {
+        case RULES_HELD:
+            return "the rules held";
+        case RULE_NO_PLAN_FIELDS_NOT_ZERO:
+            return "no plan, but its fields are not all 0";
+        case RULE_NO_PLAN_FOR_A_DIVIDER:
+            return "no plan for an output that divider 6 to 2048 can give";
+        case RULE_NO_PLAN_BUT_DIVIDE_BY_4:
+            return "no plan, but divide-by-4 gives a legal VCO";
+        case RULE_PLAN_OUTSIDE_RANGES:
+            return "a plan for operands outside the chip's ranges";
+        case RULE_PLL_BLOCK_BITS:
+            return "a PLL block with R or DIVBY4 bits, or bit 7 set";
+        case RULE_FEEDBACK_P3:
+            return "the feedback P3 is not the fixed denominator";
+        case RULE_FEEDBACK_RATIO:
+            return "the feedback ratio is outside 15 to 90";
+        case RULE_VCO:
+            return "the VCO is outside 600 MHz to 900 MHz";
+        case RULE_DIVIDE_BY_4_PARAMETERS:
+            return "divide-by-4 without P1 = 0, P2 = 0, P3 = 1";
+        case RULE_OUTPUT_NOT_INTEGER:
+            return "the output divider is not an integer";
+        case RULE_OUTPUT_DIVIDER:
+            return "the output divider is not an even integer from 6 to 2048";
+        case RULE_DIVBY4_FIELD:
+            return "DIVBY4 is neither 00b nor 11b";
+        case RULE_R_NOT_SMALLEST:
+            return "R is not the smallest that brings the output to 500 kHz";
+        case RULE_DIVIDE_BY_4_THRESHOLD:
+            return "divide-by-4 is not used exactly above 150 MHz";
+        case RULE_AIMS_TOO_HIGH:
+            return "the divider aims far above any legal VCO";
+        case RULE_MULTISYNTH_ABOVE_200_MHZ:
+            return "the output multisynth is above 200 MHz";
+        case RULE_ABOVE_WANTED:
+            return "the achieved output exceeds the wanted one";
+        case RULE_SHORTFALL:
+            return "the achieved output falls short by too much";
+        case RULE_ACHIEVED_OUTPUT:
+            return "the plan's achieved output is not what its blocks give";
+        case RULE_SMALLER_DIVIDER:
+            return "a smaller divider gives a legal VCO";
+    }
+    return "an unknown rule";
+}
+
 // The first rule that the plan for output_hz from reference_hz breaks, read
 // from its packed blocks alone (and, for the smallest divider, from the
 // feedback ratio that the next smaller one would get, worked out here), or
-// nullptr when it obeys them all. Products are bounded before they are
+// RULES_HELD when it obeys them all. Products are bounded before they are
 // formed, so that 64 bits hold them exactly on every core.
-inline const char* plan_failure(uint32_t reference_hz, uint32_t output_hz, const clock_plan& plan)
+inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const clock_plan& plan)
 {
     const bool in_range = reference_hz >= 10000000U && reference_hz <= 40000000U &&
                           output_hz >= 2500U && output_hz <= 200000000U;
@@ -194,75 +446,74 @@ inline const char* plan_failure(uint32_t reference_hz, uint32_t output_hz, const
         if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
             plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U ||
             plan.divide_by_4 || plan.output_numerator != 0U || plan.output_denominator != 0U) {
-            return "no plan, but its fields are not all 0";
+            return RULE_NO_PLAN_FIELDS_NOT_ZERO;
         }
         if (!in_range) {
-            return nullptr;
+            return RULES_HELD;
         }
         // Only the divide-by-4 mode has no second divider to try.
         if (output_hz <= 150000000U) {
-            return "no plan for an output that divider 6 to 2048 can give";
+            return RULE_NO_PLAN_FOR_A_DIVIDER;
         }
         const uint64_t target = uint64_t{4U} * output_hz;
         const uint64_t a = target / reference_hz;
         const uint64_t b = target % reference_hz * C / reference_hz;
         const uint64_t vco_c = reference_hz * (a * C + b);
         if (vco_c >= uint64_t{600000000U} * C && vco_c <= uint64_t{900000000U} * C) {
-            return "no plan, but divide-by-4 gives a legal VCO";
+            return RULE_NO_PLAN_BUT_DIVIDE_BY_4;
         }
-        return nullptr;
+        return RULES_HELD;
     }
     if (!in_range) {
-        return "a plan for operands outside the chip's ranges";
+        return RULE_PLAN_OUTSIDE_RANGES;
     }
     const decoded_block pll = decode(pll_registers(encode_divider_params(plan.pll)));
-    const decoded_block out =
-        decode(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                                plan.divide_by_4));
+    const decoded_block out = decode(
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4));
     if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {
-        return "a PLL block with R or DIVBY4 bits, or bit 7 set";
+        return RULE_PLL_BLOCK_BITS;
     }
     if (pll.p3 != C) {
-        return "the feedback P3 is not the fixed denominator";
+        return RULE_FEEDBACK_P3;
     }
     // The feedback ratio is m / (128 * P3), m = (P1 + 512) * P3 + P2.
     const uint64_t m = (uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2;
     const uint64_t scale = uint64_t{128U} * pll.p3;
     if (m < 15U * scale || m > 90U * scale) {
-        return "the feedback ratio is outside 15 to 90";
+        return RULE_FEEDBACK_RATIO;
     }
     const uint64_t vco_scaled = reference_hz * m;  // the VCO times 128 * P3
     if (vco_scaled < 600000000U * scale || vco_scaled > 900000000U * scale) {
-        return "the VCO is outside 600 MHz to 900 MHz";
+        return RULE_VCO;
     }
     uint32_t d = 0U;
     if (out.divby4 == 3U) {
         if (out.p1 != 0U || out.p2 != 0U || out.p3 != 1U) {
-            return "divide-by-4 without P1 = 0, P2 = 0, P3 = 1";
+            return RULE_DIVIDE_BY_4_PARAMETERS;
         }
         d = 4U;
     } else if (out.divby4 == 0U) {
         if (out.p2 != 0U || out.p3 == 0U || (out.p1 + 512U) % 128U != 0U) {
-            return "the output divider is not an integer";
+            return RULE_OUTPUT_NOT_INTEGER;
         }
         d = (out.p1 + 512U) / 128U;
         if (d % 2U != 0U || d < 6U || d > 2048U) {
-            return "the output divider is not an even integer from 6 to 2048";
+            return RULE_OUTPUT_DIVIDER;
         }
     } else {
-        return "DIVBY4 is neither 00b nor 11b";
+        return RULE_DIVBY4_FIELD;
     }
     const uint32_t r = uint32_t{1U} << out.r_div_log2;
     const uint64_t wanted_m = uint64_t{output_hz} * r;
     if ((r > 1U && wanted_m / 2U >= 500000U) || (r < 128U && wanted_m < 500000U)) {
-        return "R is not the smallest that brings the output to 500 kHz";
+        return RULE_R_NOT_SMALLEST;
     }
     if ((wanted_m > 150000000U) != (d == 4U)) {
-        return "divide-by-4 is not used exactly above 150 MHz";
+        return RULE_DIVIDE_BY_4_THRESHOLD;
     }
     const uint64_t vco_aimed = wanted_m * d;
     if (vco_aimed >= uint64_t{1} << 32U) {
-        return "the divider aims far above any legal VCO";
+        return RULE_AIMS_TOO_HIGH;
     }
     // The multisynth's output, VCO / d, at most 200 MHz. (200 MHz * scale * d
     // may not fit 64 bits: it is compared through the quotient.) Its lower
@@ -271,32 +522,32 @@ inline const char* plan_failure(uint32_t reference_hz, uint32_t output_hz, const
     // allows.
     if (vco_scaled / d > 200000000U * scale ||
         (vco_scaled / d == 200000000U * scale && vco_scaled % d != 0U)) {
-        return "the output multisynth is above 200 MHz";
+        return RULE_MULTISYNTH_ABOVE_200_MHZ;
     }
     // Achieved output = vco_scaled / (scale * d * R): never above the
     // wanted one, short of it by less than reference / (C * d * R).
     const uint64_t wanted_scaled = vco_aimed * scale;
     if (vco_scaled > wanted_scaled) {
-        return "the achieved output exceeds the wanted one";
+        return RULE_ABOVE_WANTED;
     }
     if (wanted_scaled - vco_scaled >= uint64_t{128U} * reference_hz) {
-        return "the achieved output falls short by too much";
+        return RULE_SHORTFALL;
     }
     // The plan's own figure: reference * (a*c + b) over c * d * R, which is
     // vco_scaled / 128 over scale * d * R / 128.
     if (plan.output_numerator * 128U != vco_scaled ||
         plan.output_denominator * 128U != scale * d * r) {
-        return "the plan's achieved output is not what its blocks give";
+        return RULE_ACHIEVED_OUTPUT;
     }
     if (d > 6U) {
         const uint64_t target = wanted_m * (d - 2U);
         const uint64_t a = target / reference_hz;
         const uint64_t b = target % reference_hz * C / reference_hz;
         if (reference_hz * (a * C + b) >= uint64_t{600000000U} * C) {
-            return "a smaller divider gives a legal VCO";
+            return RULE_SMALLER_DIVIDER;
         }
     }
-    return nullptr;
+    return RULES_HELD;
 }
 
 // Every row of a table, at compile time: C++11 allows recursion, not loops.

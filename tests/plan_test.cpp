@@ -52,8 +52,9 @@ TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
     const plan_row& row = GetParam();
     const clock_plan plan = plan_clock(row.reference_hz, row.output_hz);
     EXPECT_TRUE(plan_cases::plan_holds(plan, row));
-    const char* failure = plan_cases::plan_failure(row.reference_hz, row.output_hz, plan);
-    EXPECT_EQ(failure, nullptr) << failure;
+    const plan_cases::plan_rule rule =
+        plan_cases::plan_failure(row.reference_hz, row.output_hz, plan);
+    EXPECT_EQ(rule, plan_cases::RULES_HELD) << plan_cases::rule_text(rule);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plan, PlanRows, testing::ValuesIn(plan_cases::plan_rows),
@@ -117,9 +118,10 @@ sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
             for (std::uint64_t hz = first; hz < end && mine.failure.empty(); hz += stride) {
                 const auto output_hz = static_cast<std::uint32_t>(hz);
                 const clock_plan plan = plan_clock(reference_hz, output_hz);
-                const char* failure = plan_cases::plan_failure(reference_hz, output_hz, plan);
-                if (failure != nullptr) {
-                    mine.failure = failure;
+                const plan_cases::plan_rule rule =
+                    plan_cases::plan_failure(reference_hz, output_hz, plan);
+                if (rule != plan_cases::RULES_HELD) {
+                    mine.failure = plan_cases::rule_text(rule);
                     mine.failing_output = output_hz;
                 }
                 if (plan.ok) {

@@ -5,6 +5,9 @@
 //   <row>: ok                       or  <row>: FAIL <ratio> -> <params>
 //   pair <x> / <y>: FAIL <property>    for each broken pair of the sample, the first 8
 //   sample of <n> pairs: digest <hex>
+//   plan <row>: ok                  or  plan <row>: FAIL   (plans, then packing)
+//   plan <ref> <out>: FAIL rule <n>    for each broken plan of the sample, the first 8
+//   sample of <n> plans: digest <hex>
 //   pass                            or  fail
 
 #ifndef FRACDIV_TESTS_TARGETS_CHECKS_H
@@ -13,11 +16,13 @@
 #include <stdint.h>
 
 #include "../divider_cases.h"
+#include "../plan_cases.h"
 #include "support/text.h"
 
 // Pairs in the sample: enough to reach every shift of the divisor many
 // times, few enough for a simulated 16 MHz core.
 constexpr uint32_t SAMPLE_PAIRS = 4096U;
+constexpr uint32_t SAMPLE_PLANS = 1024U;
 
 template <typename Put>
 class checks {
@@ -27,13 +32,15 @@ public:
     // Runs every row and the sample; true when all of them held.
     bool run()
     {
-        for (const cases::ratio_row& row : cases::ratio_rows) {
+        for (const cases::ratio_row& in_table : cases::ratio_rows) {
+            const cases::ratio_row row = cases::read_row(in_table);
             const divider_ratio ratio = make_divider_ratio(row.dividend, row.divisor);
             const divider_params params = encode_divider_params(ratio);
             report(row.name, cases::same(ratio, row.ratio) && cases::same(params, row.params),
                    ratio, params);
         }
-        for (const cases::encode_row& row : cases::encode_rows) {
+        for (const cases::encode_row& in_table : cases::encode_rows) {
+            const cases::encode_row row = cases::read_row(in_table);
             const divider_params params = encode_divider_params(row.ratio);
             report(row.name, cases::same(params, row.params), row.ratio, params);
         }
@@ -65,12 +72,79 @@ public:
         hexadecimal(results.value());
         line();
         passed_ = passed_ && broken == 0U;
+        run_plans();
         text(passed_ ? "pass" : "fail");
         line();
         return passed_;
     }
 
 private:
+    template <typename Row, unsigned N>
+    void plan_rows(const Row (&rows)[N])
+    {
+        for (const Row& in_table : rows) {
+            const Row row = plan_cases::read_row(in_table);
+            text("plan ");
+            text(row.name);
+            const bool held = plan_cases::row_holds(row);
+            passed_ = passed_ && held;
+            text(held ? ": ok" : ": FAIL");
+            line();
+        }
+    }
+
+    // The hand-worked tables, then plans for references across the chip's
+    // range and outputs of every magnitude up to 250 MHz, each checked
+    // against the rules; their fields and blocks go into the digest.
+    void run_plans()
+    {
+        plan_rows(plan_cases::plan_rows);
+        plan_rows(plan_cases::pack_rows);
+        cases::sample random;
+        cases::digest results;
+        uint32_t broken = 0U;
+        for (uint32_t i = 0U; i < SAMPLE_PLANS; ++i) {
+            const uint32_t reference_hz = 10000000U + random.next() % 30000001U;
+            const uint32_t output_hz = (random.next() >> (i % 20U)) % 250000001U;
+            const clock_plan plan = plan_clock(reference_hz, output_hz);
+            results.add(plan.ok ? 1U : 0U);
+            results.add(plan.pll);
+            results.add(plan.output);
+            results.add(static_cast<uint32_t>(plan.r_div_log2) << 8U |
+                        (plan.divide_by_4 ? 1U : 0U));
+            results.add(static_cast<uint32_t>(plan.output_numerator));
+            results.add(static_cast<uint32_t>(plan.output_numerator >> 32U));
+            results.add(static_cast<uint32_t>(plan.output_denominator));
+            results.add(static_cast<uint32_t>(plan.output_denominator >> 32U));
+            const multisynth_registers blocks[2] = {
+                pll_registers(encode_divider_params(plan.pll)),
+                output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                 plan.divide_by_4)};
+            for (const multisynth_registers& block : blocks) {
+                for (const uint8_t byte : block.value) {
+                    results.add(byte);
+                }
+            }
+            const plan_cases::plan_rule rule =
+                plan_cases::plan_failure(reference_hz, output_hz, plan);
+            if (rule != plan_cases::RULES_HELD && broken++ < 8U) {
+                text("plan ");
+                decimal(reference_hz);
+                text(" ");
+                decimal(output_hz);
+                text(": FAIL rule ");
+                decimal(rule);
+                line();
+            }
+        }
+        text("sample of ");
+        decimal(SAMPLE_PLANS);
+        text(" plans: digest ");
+        hexadecimal(results.value());
+        line();
+        passed_ = passed_ && broken == 0U;
+    }
+
     void report(const char* name, bool held, divider_ratio ratio, divider_params params)
     {
         text(name);

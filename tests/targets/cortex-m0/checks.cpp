@@ -59,6 +59,27 @@ void put(char c)
 
 }  // namespace
 
+// The compiler copies and clears records with these, as it may wherever no
+// C library provides them: a freestanding program brings its own.
+extern "C" void* memcpy(void* to, const void* from, unsigned size)
+{
+    auto* out = static_cast<unsigned char*>(to);
+    const auto* in = static_cast<const unsigned char*>(from);
+    while (size-- > 0U) {
+        *out++ = *in++;
+    }
+    return to;
+}
+
+extern "C" void* memset(void* to, int value, unsigned size)
+{
+    auto* out = static_cast<unsigned char*>(to);
+    while (size-- > 0U) {
+        *out++ = static_cast<unsigned char>(value);
+    }
+    return to;
+}
+
 [[noreturn]] void reset()
 {
     for (uint32_t *from = __data_load, *to = __data_start; to < __data_end;) {
