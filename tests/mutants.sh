@@ -4,16 +4,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# name | file | text | the fault put in its place
+# name @ file @ text @ the fault put in its place (the first place the text stands)
 mutants=(
-    'denominator_2_to_20|divider/divider.h|= 0xFFFFFU;|= 0x100000U;'
-    'rounds_the_fraction|divider/divider.h|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor)),|FRAC_DENOMINATOR / static_cast<uint64_t>(divisor) + (static_cast<uint64_t>(dividend % divisor) * FRAC_DENOMINATOR % divisor * 2U >= divisor)),'
-    'product_in_32_bits|divider/divider.h|static_cast<uint64_t>(dividend % divisor) *|(dividend % divisor) *'
-    'offset_511|divider/divider.h|/ ratio.c - 512U|/ ratio.c - 511U'
-    'quotient_in_an_int_of_16_bits_on_avr|divider/divider.h|128U * ratio.b / ratio.c - 512U|static_cast<unsigned>(128U * ratio.b / ratio.c) - 512U'
-    'lower_case_hexadecimal|app/main.cpp|"%X %X %X\n"|"%x %x %x\n"'
-    'no_final_line_feed|app/main.cpp|"%X %X %X\n"|"%X %X %X"'
-    'error_flag_unchecked|app/main.cpp|std::ferror(stdout) != 0|false'
+    'denominator_2_to_20@divider/divider.h@= 0xFFFFFU;@= 0x100000U;'
+    'rounds_the_fraction@divider/divider.h@FRAC_DENOMINATOR / static_cast<uint64_t>(divisor)),@FRAC_DENOMINATOR / static_cast<uint64_t>(divisor) + (static_cast<uint64_t>(dividend % divisor) * FRAC_DENOMINATOR % divisor * 2U >= divisor)),'
+    'product_in_32_bits@divider/divider.h@static_cast<uint64_t>(dividend % divisor) *@(dividend % divisor) *'
+    'offset_511@divider/divider.h@/ ratio.c - 512U@/ ratio.c - 511U'
+    'quotient_in_an_int_of_16_bits_on_avr@divider/divider.h@128U * ratio.b / ratio.c - 512U@static_cast<unsigned>(128U * ratio.b / ratio.c) - 512U'
+    'lower_case_hexadecimal@app/main.cpp@"%X %X %X\n"@"%x %x %x\n"'
+    'no_final_line_feed@app/main.cpp@"%X %X %X\n"@"%X %X %X"'
+    'error_flag_unchecked@app/main.cpp@std::ferror(stdout) != 0@false'
+    'divide_by_4_from_150_mhz@plan/plan.h@m > PLAN_DIVIDE_BY_4_ABOVE_HZ@m >= PLAN_DIVIDE_BY_4_ABOVE_HZ'
+    'vco_900_mhz_excluded@plan/plan.h@<= static_cast<uint64_t>(PLAN_VCO_MAX_HZ)@< static_cast<uint64_t>(PLAN_VCO_MAX_HZ)'
+    'r_above_500_khz@plan/plan.h@(output_hz << k) >= PLAN_MULTISYNTH_MIN_HZ@(output_hz << k) > PLAN_MULTISYNTH_MIN_HZ'
+    'odd_first_divider@plan/plan.h@ + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U)@'
+    'no_second_divider@plan/plan.h@: more ? plan_divider(@: false ? plan_divider('
+    'achieved_without_r@plan/plan.h@* d) << r_div_log2}@* d)}'
+    'p3_top_bits_in_the_p2_nibble@registers/registers.h@((params.p3 >> 12U) & 0xF0U)@((params.p3 >> 16U) & 0x0FU)'
+    'r_field_one_bit_low@registers/registers.h@((r_div_log2 & 0x07U) << 4U)@((r_div_log2 & 0x07U) << 3U)'
+    'p1_bit_17_dropped@registers/registers.h@((params.p1 >> 16U) & 0x03U)@((params.p1 >> 16U) & 0x01U)'
+    'source_bits_of_the_control_byte@registers/registers.h@(pll_b ? 0x20U : 0x00U) | 0x0CU@(pll_b ? 0x20U : 0x00U) | 0x08U'
 )
 
 work=$(mktemp -d)
@@ -26,7 +36,7 @@ cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF >/dev/null
 
 escaped=0
 for mutant in "${mutants[@]}"; do
-    IFS='|' read -r name file text fault <<<"$mutant"
+    IFS='@' read -r name file text fault <<<"$mutant"
     original=$(<"$file")
     if [[ $original != *"$text"* ]]; then
         echo "mutant $name: '$text' is no longer in $file"
