@@ -66,18 +66,35 @@ constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
                : plan_r_div_log2(output_hz, static_cast<uint8_t>(k + 1U));
 }
 
-// The VCO of feedback ratio pll times its c: reference * (a*c + b), below
-// 2^58 for any ratio whose a*c + b is below 2^32.
+// The VCO of feedback ratio pll times its c, reference * (a*c + b), for a
+// ratio whose a*c + b fits 32 bits (a feedback ratio's a is 120 at most).
 constexpr uint64_t plan_vco_times_c(uint32_t reference_hz, divider_ratio pll) noexcept
 {
-    return static_cast<uint64_t>(reference_hz) * (static_cast<uint64_t>(pll.a) * pll.c + pll.b);
+    return static_cast<uint64_t>(reference_hz) * (pll.a * pll.c + pll.b);
 }
 
-// Rule 4: reference * (a + b/c) within 600 MHz to 900 MHz.
-constexpr bool plan_vco_legal(uint32_t reference_hz, divider_ratio pll) noexcept
+// The VCO of make_divider_ratio(target, reference) lies within
+// (target - reference / FRAC_DENOMINATOR, target]: within this much below
+// the VCO aimed at.
+constexpr uint32_t PLAN_VCO_SLACK_HZ = 39U;
+static_assert(static_cast<uint64_t>(PLAN_VCO_SLACK_HZ) * FRAC_DENOMINATOR >= PLAN_REFERENCE_MAX_HZ,
+              "the slack covers the truncation of every reference");
+
+// Rule 4 for pll = make_divider_ratio(target, reference): reference *
+// (a + b/c) within 600 MHz to 900 MHz. Only within the slack of a bound can
+// the truncated VCO and the one aimed at fall on its two sides: there the
+// VCO itself is compared, times c, and elsewhere the target says.
+constexpr bool plan_vco_legal(uint32_t reference_hz, uint32_t target, divider_ratio pll) noexcept
 {
-    return plan_vco_times_c(reference_hz, pll) >= static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c &&
-           plan_vco_times_c(reference_hz, pll) <= static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c;
+    return target < PLAN_VCO_MIN_HZ ? false
+           : target < PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ
+               ? plan_vco_times_c(reference_hz, pll) >=
+                     static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c
+           : target <= PLAN_VCO_MAX_HZ ? true
+           : target < PLAN_VCO_MAX_HZ + PLAN_VCO_SLACK_HZ
+               ? plan_vco_times_c(reference_hz, pll) <=
+                     static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c
+               : false;
 }
 
 // The plan for divider d, whose feedback ratio pll gives a legal VCO.
@@ -90,7 +107,7 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
                       r_div_log2,
                       d == 4U,
                       plan_vco_times_c(reference_hz, pll),
-                      (static_cast<uint64_t>(pll.c) * d) << r_div_log2};
+                      static_cast<uint64_t>(pll.c * d) << r_div_log2};
 }
 
 // Divider d for m = output * R, or, when its VCO is not legal and another
@@ -99,7 +116,7 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
 constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2, uint32_t d,
                                   bool more, divider_ratio pll) noexcept
 {
-    return plan_vco_legal(reference_hz, pll) ? plan_made(reference_hz, r_div_log2, d, pll)
+    return plan_vco_legal(reference_hz, d * m, pll) ? plan_made(reference_hz, r_div_log2, d, pll)
            : more ? plan_divider(reference_hz, m, r_div_log2, d + 2U, false,
                                  make_divider_ratio((d + 2U) * m, reference_hz))
                   : clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};

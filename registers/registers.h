@@ -66,14 +66,17 @@ struct multisynth_registers {
 constexpr multisynth_registers pack_multisynth(divider_params params, uint8_t r_div_log2,
                                                bool divide_by_4) noexcept
 {
+    // Each byte is taken out whole before its bits are placed: a small core
+    // moves bytes for free and shifts a 32-bit value a bit at a time.
     return multisynth_registers{{
         static_cast<uint8_t>(params.p3 >> 8U),
         static_cast<uint8_t>(params.p3),
         static_cast<uint8_t>(((r_div_log2 & 0x07U) << 4U) | (divide_by_4 ? 0x0CU : 0x00U) |
-                             ((params.p1 >> 16U) & 0x03U)),
+                             (static_cast<uint8_t>(params.p1 >> 16U) & 0x03U)),
         static_cast<uint8_t>(params.p1 >> 8U),
         static_cast<uint8_t>(params.p1),
-        static_cast<uint8_t>(((params.p3 >> 12U) & 0xF0U) | ((params.p2 >> 16U) & 0x0FU)),
+        static_cast<uint8_t>(((static_cast<uint8_t>(params.p3 >> 16U) & 0x0FU) << 4U) |
+                             (static_cast<uint8_t>(params.p2 >> 16U) & 0x0FU)),
         static_cast<uint8_t>(params.p2 >> 8U),
         static_cast<uint8_t>(params.p2),
     }};

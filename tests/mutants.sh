@@ -15,14 +15,15 @@ mutants=(
     'no_final_line_feed@app/main.cpp@"%X %X %X\n"@"%X %X %X"'
     'error_flag_unchecked@app/main.cpp@std::ferror(stdout) != 0@false'
     'divide_by_4_from_150_mhz@plan/plan.h@m > PLAN_DIVIDE_BY_4_ABOVE_HZ@m >= PLAN_DIVIDE_BY_4_ABOVE_HZ'
-    'vco_900_mhz_excluded@plan/plan.h@<= static_cast<uint64_t>(PLAN_VCO_MAX_HZ)@< static_cast<uint64_t>(PLAN_VCO_MAX_HZ)'
+    'vco_900_mhz_excluded@plan/plan.h@PLAN_VCO_MAX_HZ = 900000000U@PLAN_VCO_MAX_HZ = 899999999U'
+    'aimed_vco_near_600_mhz@plan/plan.h@: target < PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ@: false'
     'r_above_500_khz@plan/plan.h@(output_hz << k) >= PLAN_MULTISYNTH_MIN_HZ@(output_hz << k) > PLAN_MULTISYNTH_MIN_HZ'
     'odd_first_divider@plan/plan.h@ + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U)@'
     'no_second_divider@plan/plan.h@: more ? plan_divider(@: false ? plan_divider('
     'achieved_without_r@plan/plan.h@* d) << r_div_log2}@* d)}'
-    'p3_top_bits_in_the_p2_nibble@registers/registers.h@((params.p3 >> 12U) & 0xF0U)@((params.p3 >> 16U) & 0x0FU)'
+    'p3_top_bits_in_the_p2_nibble@registers/registers.h@(static_cast<uint8_t>(params.p3 >> 16U) & 0x0FU) << 4U@(static_cast<uint8_t>(params.p3 >> 16U) & 0x0FU)'
     'r_field_one_bit_low@registers/registers.h@((r_div_log2 & 0x07U) << 4U)@((r_div_log2 & 0x07U) << 3U)'
-    'p1_bit_17_dropped@registers/registers.h@((params.p1 >> 16U) & 0x03U)@((params.p1 >> 16U) & 0x01U)'
+    'p1_bit_17_dropped@registers/registers.h@(static_cast<uint8_t>(params.p1 >> 16U) & 0x03U)@(static_cast<uint8_t>(params.p1 >> 16U) & 0x01U)'
     'source_bits_of_the_control_byte@registers/registers.h@(pll_b ? 0x20U : 0x00U) | 0x0CU@(pll_b ? 0x20U : 0x00U) | 0x08U'
 )
 

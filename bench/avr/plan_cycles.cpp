@@ -1,0 +1,66 @@
+// Cycles of one frequency change on an ATmega328P: plan_clock, both
+// encode_divider_params and both register blocks, a line per output:
+// "<cycles> <reference> <output> <name>".
+
+#include "measure.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
+#include "support/avr/serial.h"
+#include "support/text.h"
+
+namespace {
+
+struct change {
+    const char* name;
+    uint32_t reference_hz;
+    uint32_t output_hz;
+};
+
+// The edges of the plan's rule and common outputs; the slowest were found
+// by measuring outputs across the whole range from both crystals (SLOWEST).
+const change changes[] = {
+    {"ten_mhz", 25000000U, 10000000U},
+    {"ft8_40_m", 25000000U, 7074000U},
+    {"lowest_output", 25000000U, 2500U},
+    {"r_2", 25000000U, 300000U},
+    {"at_150_mhz", 25000000U, 150000000U},
+    {"divide_by_4", 25000000U, 150000001U},
+    {"highest_output", 25000000U, 200000000U},
+    {"second_divider", 27000000U, 100000000U},
+    {"no_plan", 27000000U, 150000001U},
+    {"from_27_mhz", 27000000U, 14200000U},
+    SLOWEST
+};
+
+uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)
+{
+    const uint16_t start = TCNT1;
+    __asm__ volatile("" : "+r"(reference_hz), "+r"(output_hz));
+    const clock_plan plan = plan_clock(reference_hz, output_hz);
+    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
+    const multisynth_registers out =
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+    __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
+    const uint16_t end = TCNT1;
+    return static_cast<uint16_t>(end - start);
+}
+
+}  // namespace
+
+int main()
+{
+    serial_begin();
+    start_cycle_counter();
+    const uint16_t overhead = cycles_of_nothing();
+    for (const change& c : changes) {
+        put_number(serial_put, cycles_of_change(c.reference_hz, c.output_hz) - overhead);
+        serial_put(' ');
+        put_number(serial_put, c.reference_hz);
+        serial_put(' ');
+        put_number(serial_put, c.output_hz);
+        serial_put(' ');
+        put_text(serial_put, c.name);
+        serial_put('\n');
+    }
+    stop();
+}
