@@ -1,36 +1,15 @@
-# cmake -DRUNNER=<simavr_run> -DPROGRAMS=<bench/avr build folder> -DSIZE=<avr-size> -P report.cmake
+# cmake -DRUNNER=<simavr_run> -DPROGRAMS=<bench/avr build folder> -DSIZE=<avr-size>
+#       -DHOST_RATE=<plan_rate> -P report.cmake
 #
-# What the run-time path encode_divider_params(make_divider_ratio(x, y))
-# costs on an ATmega328P built as the Arduino core builds: cycles per call
-# over a table of ratios, and the flash that the call adds to a program.
-# Fails when a call takes more than 3000 cycles or adds more than 1024 bytes.
+# What the run-time paths cost on an ATmega328P built as the Arduino core
+# builds: cycles over a table of operands, and the flash that the path adds
+# to a program; then the host's rate of the exhaustive plan check. Fails
+# when a path is over its limits:
+#   encode_divider_params(make_divider_ratio(x, y)): 3000 cycles at most,
+#     1024 bytes of flash
+#   one frequency change (plan_clock, both encode_divider_params, both
+#     register blocks): 5500 cycles at the median, 10000 at most, 2048 bytes
 cmake_minimum_required(VERSION 3.25)
-
-set(cycle_limit 3000)
-set(flash_limit 1024)
-
-execute_process(COMMAND ${RUNNER} --halt ${PROGRAMS}/divider_cycles.elf
-    OUTPUT_VARIABLE table RESULT_VARIABLE status COMMAND_ECHO NONE)
-if(NOT status EQUAL 0 OR table STREQUAL "")
-    message(FATAL_ERROR "the cycle count did not run (${status}):\n${table}")
-endif()
-
-# Lines of "<cycles> <dividend> <divisor> <name>".
-string(REGEX MATCHALL "[^\n]+" rows "${table}")
-set(counts "")
-foreach(row IN LISTS rows)
-    string(REGEX MATCH "^[0-9]+" cycles "${row}")
-    list(APPEND counts ${cycles})
-endforeach()
-list(LENGTH counts n)
-if(n EQUAL 0)
-    message(FATAL_ERROR "no cycle counts in:\n${table}")
-endif()
-list(SORT counts COMPARE NATURAL)
-math(EXPR middle "${n} / 2")
-list(GET counts 0 least)
-list(GET counts -1 most)
-list(GET counts ${middle} median)
 
 function(flash program result)
     execute_process(COMMAND ${SIZE} ${program} OUTPUT_VARIABLE out RESULT_VARIABLE status)
@@ -42,15 +21,64 @@ function(flash program result)
     math(EXPR bytes "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
     set(${result} ${bytes} PARENT_SCOPE)
 endfunction()
-flash(${PROGRAMS}/flash_without_call.elf without)
-flash(${PROGRAMS}/flash_with_call.elf with)
-math(EXPR added "${with} - ${without}")
 
-message("ATmega328P at 16 MHz, built as the Arduino core builds a sketch:\n"
-    "encode_divider_params(make_divider_ratio(x, y)), cycles counted by Timer1\n\n"
-    "cycles  dividend / divisor\n${table}\n"
-    "cycles per call over ${n} ratios: min ${least}, median ${median}, max ${most} (limit ${cycle_limit})\n"
-    "flash added to a program with no division of its own: ${added} bytes (${without} without the call, ${with} with it; limit ${flash_limit})")
-if(most GREATER cycle_limit OR added GREATER flash_limit)
-    message(FATAL_ERROR "over the limit")
+set(over "")
+
+# measure(<what> <cycles program> <header> <median limit> <max limit>
+#         <flash without> <flash with> <flash limit>): a median limit of 0
+# sets none. The program prints lines of "<cycles> <operands...> <name>".
+function(measure what program header median_limit max_limit without with flash_limit)
+    execute_process(COMMAND ${RUNNER} --halt ${PROGRAMS}/${program}.elf
+        OUTPUT_VARIABLE table RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR table STREQUAL "")
+        message(FATAL_ERROR "the cycle count of ${what} did not run (${status}):\n${table}")
+    endif()
+    string(REGEX MATCHALL "[^\n]+" rows "${table}")
+    set(counts "")
+    foreach(row IN LISTS rows)
+        string(REGEX MATCH "^[0-9]+" cycles "${row}")
+        list(APPEND counts ${cycles})
+    endforeach()
+    list(LENGTH counts n)
+    list(SORT counts COMPARE NATURAL)
+    math(EXPR middle "${n} / 2")
+    list(GET counts 0 least)
+    list(GET counts -1 most)
+    list(GET counts ${middle} median)
+    flash(${PROGRAMS}/${without}.elf flash_without)
+    flash(${PROGRAMS}/${with}.elf flash_with)
+    math(EXPR added "${flash_with} - ${flash_without}")
+
+    set(median_note "")
+    if(median_limit GREATER 0)
+        set(median_note ", limit ${median_limit}")
+        if(median GREATER median_limit)
+            set(over "${over}${what}: median ${median} cycles\n" PARENT_SCOPE)
+        endif()
+    endif()
+    if(most GREATER max_limit)
+        set(over "${over}${what}: ${most} cycles\n" PARENT_SCOPE)
+    endif()
+    if(added GREATER flash_limit)
+        set(over "${over}${what}: ${added} bytes\n" PARENT_SCOPE)
+    endif()
+    message("${what}\n\ncycles  ${header}\n${table}\n"
+        "cycles over ${n}: min ${least}, median ${median}${median_note}, max ${most} (limit ${max_limit})\n"
+        "flash added to a program with no division of its own: ${added} bytes "
+        "(${flash_without} without, ${flash_with} with; limit ${flash_limit})\n")
+endfunction()
+
+message("ATmega328P at 16 MHz, built as the Arduino core builds a sketch; cycles counted by Timer1\n")
+measure("encode_divider_params(make_divider_ratio(x, y))" divider_cycles "dividend divisor"
+    0 3000 divider_flash_without_call divider_flash_with_call 1024)
+measure("one frequency change: plan_clock, both encode_divider_params, both register blocks"
+    plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
+
+execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the host's plan rate did not run (${status})")
+endif()
+
+if(over)
+    message(FATAL_ERROR "over the limit:\n${over}")
 endif()

@@ -81,20 +81,18 @@ static_assert(static_cast<uint64_t>(PLAN_VCO_SLACK_HZ) * FRAC_DENOMINATOR >= PLA
               "the slack covers the truncation of every reference");
 
 // Rule 4 for pll = make_divider_ratio(target, reference): reference *
-// (a + b/c) within 600 MHz to 900 MHz. Only within the slack of a bound can
-// the truncated VCO and the one aimed at fall on its two sides: there the
-// VCO itself is compared, times c, and elsewhere the target says.
+// (a + b/c) within 600 MHz to 900 MHz. Only within the slack above 600 MHz
+// can the truncated VCO and the one aimed at fall on the two sides of a
+// bound: there the VCO itself is compared, times c, and elsewhere the
+// target says. The dividers tried never aim above 900 MHz (see
+// plan_first_divider), so that bound needs no such care.
 constexpr bool plan_vco_legal(uint32_t reference_hz, uint32_t target, divider_ratio pll) noexcept
 {
     return target < PLAN_VCO_MIN_HZ ? false
            : target < PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ
                ? plan_vco_times_c(reference_hz, pll) >=
                      static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * pll.c
-           : target <= PLAN_VCO_MAX_HZ ? true
-           : target < PLAN_VCO_MAX_HZ + PLAN_VCO_SLACK_HZ
-               ? plan_vco_times_c(reference_hz, pll) <=
-                     static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * pll.c
-               : false;
+               : target <= PLAN_VCO_MAX_HZ;
 }
 
 // The plan for divider d, whose feedback ratio pll gives a legal VCO.
@@ -122,24 +120,28 @@ constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_d
                   : clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
 }
 
-// The smallest even divider from 6 whose aimed-at VCO, d * m, reaches
-// 600 MHz: m is 500 kHz to 150 MHz here, so it is 6 to 1200 and d * m stays
-// below 900 MHz + 2m.
+// Rule 3: the first divider to try for m = output * R. Above 150 MHz it is
+// 4, the divide-by-4 mode, and the only one: 4m is above 600 MHz and at
+// most 800 MHz. Otherwise it is the smallest even divider from 6 whose
+// aimed-at VCO, d * m, reaches 600 MHz: m is 500 kHz to 150 MHz here (or
+// less, below 3906.25 Hz), so d * m stays below 600 MHz + 2m, and 6m at most
+// 900 MHz; where the truncation takes that VCO below 600 MHz, d * m is
+// within the slack of 600 MHz, so m is about 100 MHz at most and d + 2
+// aims below 900 MHz too.
 constexpr uint32_t plan_first_divider(uint32_t m) noexcept
 {
-    return (PLAN_VCO_MIN_HZ + m - 1U) / m <= 6U
+    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ ? 4U
+           : (PLAN_VCO_MIN_HZ + m - 1U) / m <= 6U
                ? 6U
                : (PLAN_VCO_MIN_HZ + m - 1U) / m + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U);
 }
 
-// Rule 3, for m = output * R.
-constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2) noexcept
+// The plan for m = output * R and its first divider d.
+constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
+                                     uint32_t d) noexcept
 {
-    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ
-               ? plan_divider(reference_hz, m, r_div_log2, 4U, false,
-                              make_divider_ratio(4U * m, reference_hz))
-               : plan_divider(reference_hz, m, r_div_log2, plan_first_divider(m), true,
-                              make_divider_ratio(plan_first_divider(m) * m, reference_hz));
+    return plan_divider(reference_hz, m, r_div_log2, d, d != 4U,
+                        make_divider_ratio(d * m, reference_hz));
 }
 
 // The plan for output_hz from reference_hz, both in hertz, by the rule
@@ -150,7 +152,8 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
                    output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
                ? clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U}
                : plan_multisynth(reference_hz, output_hz << plan_r_div_log2(output_hz),
-                                 plan_r_div_log2(output_hz));
+                                 plan_r_div_log2(output_hz),
+                                 plan_first_divider(output_hz << plan_r_div_log2(output_hz)));
 }
 
 #endif

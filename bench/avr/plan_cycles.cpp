@@ -16,8 +16,10 @@ struct change {
     uint32_t output_hz;
 };
 
-// The edges of the plan's rule and common outputs; the slowest were found
-// by measuring outputs across the whole range from both crystals (SLOWEST).
+// The edges of the plan's rule and common outputs, and the slowest found by
+// measuring 4000 outputs of every magnitude, and 4000 whose first divider
+// aims just above 600 MHz, from references of 10, 25, 27 and 40 MHz: a
+// second divider, with R = 128, cost most.
 const change changes[] = {
     {"ten_mhz", 25000000U, 10000000U},
     {"ft8_40_m", 25000000U, 7074000U},
@@ -29,7 +31,9 @@ const change changes[] = {
     {"second_divider", 27000000U, 100000000U},
     {"no_plan", 27000000U, 150000001U},
     {"from_27_mhz", 27000000U, 14200000U},
-    SLOWEST
+    {"slowest_random_25_mhz", 25000000U, 7369U},
+    {"slowest_random_10_mhz", 10000000U, 4903U},
+    {"slowest_found", 27000000U, 3750U},
 };
 
 uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)

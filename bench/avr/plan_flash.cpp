@@ -1,0 +1,36 @@
+// The flash that one frequency change adds to a program: built with
+// WITH_CALL 0 and 1, the two differ by plan_clock, both
+// encode_divider_params, both register blocks and the helpers they need.
+
+#include <stdint.h>
+
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+// Operands that the compiler cannot know, and results it must keep.
+volatile uint32_t operands[2];
+volatile uint8_t bytes[17];
+
+int main()
+{
+    const uint32_t reference_hz = operands[0];
+    const uint32_t output_hz = operands[1];
+#if WITH_CALL
+    const clock_plan plan = plan_clock(reference_hz, output_hz);
+    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
+    const multisynth_registers out =
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+    for (uint8_t i = 0U; i < 8U; ++i) {
+        bytes[i] = pll.value[i];
+        bytes[8U + i] = out.value[i];
+    }
+    bytes[16] = plan.ok ? 1U : 0U;
+#else
+    for (uint8_t i = 0U; i < 8U; ++i) {
+        bytes[i] = static_cast<uint8_t>(reference_hz >> i);
+        bytes[8U + i] = static_cast<uint8_t>(output_hz >> i);
+    }
+    bytes[16] = 0U;
+#endif
+    for (;;) {}
+}
