@@ -25,8 +25,7 @@ std::uint64_t check(std::uint32_t first, std::uint32_t step)
     for (std::uint64_t hz = first; hz <= LAST_HZ; hz += step) {
         const auto output_hz = static_cast<std::uint32_t>(hz);
         const clock_plan plan = plan_clock(REFERENCE_HZ, output_hz);
-        broken += plan_cases::plan_failure(REFERENCE_HZ, output_hz, plan) ==
-                          plan_cases::RULES_HELD
+        broken += plan_cases::plan_failure(REFERENCE_HZ, output_hz, plan) == plan_cases::RULES_HELD
                       ? 0U
                       : 1U;
     }

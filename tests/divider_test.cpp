@@ -36,11 +36,11 @@ std::ostream& operator<<(std::ostream& out, divider_params p)
 namespace cases {
 void PrintTo(const ratio_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 void PrintTo(const encode_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 }  // namespace cases
 
@@ -56,7 +56,7 @@ static_assert(C == 1048575U, "the denominator is 2^20 - 1, not 2^20");
 template <typename Row>
 std::string row_name(const testing::TestParamInfo<Row>& info)
 {
-    return info.param.name;
+    return static_cast<const char*>(info.param.name);
 }
 
 class RatioRows : public testing::TestWithParam<ratio_row> {};

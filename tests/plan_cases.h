@@ -34,7 +34,7 @@ struct decoded_block {
 // Byte i of a block, widened before it is shifted: an int has 16 bits on AVR.
 constexpr uint32_t byte_of(const multisynth_registers& block, unsigned i)
 {
-    return block.value[i];
+    return block.value[i];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
 }
 
 constexpr decoded_block decode(const multisynth_registers& block)
@@ -255,6 +255,7 @@ constexpr bool same_ratio(divider_ratio x, divider_ratio y)
 constexpr bool same_bytes(const multisynth_registers& block, const uint8_t (&bytes)[8],
                           unsigned i = 0U)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index)
     return i == 8U || (block.value[i] == bytes[i] && same_bytes(block, bytes, i + 1U));
 }
 
@@ -433,6 +434,78 @@ inline const char* rule_text(plan_rule rule)
     return "an unknown rule";
 }
 
+// The checks of plan_failure, which follows them.
+
+// The VCO times C that the feedback ratio for target (the VCO aimed at)
+// gives, its fraction truncated, worked out apart from the code under test.
+inline uint64_t truncated_vco_times_c(uint32_t reference_hz, uint64_t target)
+{
+    const uint64_t a = target / reference_hz;
+    const uint64_t b = target % reference_hz * C / reference_hz;
+    return reference_hz * (a * C + b);
+}
+
+// A plan that is not there: every field 0, and only where the chip's ranges
+// or the divide-by-4 mode leave no divider.
+inline plan_rule failure_of_no_plan(uint32_t reference_hz, uint32_t output_hz,
+                                    const clock_plan& plan, bool in_range)
+{
+    if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
+        plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U || plan.divide_by_4 ||
+        plan.output_numerator != 0U || plan.output_denominator != 0U) {
+        return RULE_NO_PLAN_FIELDS_NOT_ZERO;
+    }
+    if (!in_range) {
+        return RULES_HELD;
+    }
+    // Only the divide-by-4 mode has no second divider to try.
+    if (output_hz <= 150000000U) {
+        return RULE_NO_PLAN_FOR_A_DIVIDER;
+    }
+    const uint64_t vco_c = truncated_vco_times_c(reference_hz, uint64_t{4U} * output_hz);
+    if (vco_c >= uint64_t{600000000U} * C && vco_c <= uint64_t{900000000U} * C) {
+        return RULE_NO_PLAN_BUT_DIVIDE_BY_4;
+    }
+    return RULES_HELD;
+}
+
+// R, the smallest power of two that brings the wanted output to 500 kHz
+// (wanted_m = output * R), or 128; the divide-by-4 mode exactly above 150 MHz.
+inline plan_rule r_failure(uint64_t wanted_m, uint32_t r, uint32_t d)
+{
+    if ((r > 1U && wanted_m / 2U >= 500000U) || (r < 128U && wanted_m < 500000U)) {
+        return RULE_R_NOT_SMALLEST;
+    }
+    if ((wanted_m > 150000000U) != (d == 4U)) {
+        return RULE_DIVIDE_BY_4_THRESHOLD;
+    }
+    return RULES_HELD;
+}
+
+// The output divider that a block means, into d: 4 in the divide-by-4 mode,
+// else (P1 + 512 + P2/P3) / 128, which must be an even integer from 6 to 2048.
+inline plan_rule output_divider(const decoded_block& out, uint32_t& d)
+{
+    if (out.divby4 == 3U) {
+        if (out.p1 != 0U || out.p2 != 0U || out.p3 != 1U) {
+            return RULE_DIVIDE_BY_4_PARAMETERS;
+        }
+        d = 4U;
+        return RULES_HELD;
+    }
+    if (out.divby4 != 0U) {
+        return RULE_DIVBY4_FIELD;
+    }
+    if (out.p2 != 0U || out.p3 == 0U || (out.p1 + 512U) % 128U != 0U) {
+        return RULE_OUTPUT_NOT_INTEGER;
+    }
+    d = (out.p1 + 512U) / 128U;
+    if (d % 2U != 0U || d < 6U || d > 2048U) {
+        return RULE_OUTPUT_DIVIDER;
+    }
+    return RULES_HELD;
+}
+
 // The first rule that the plan for output_hz from reference_hz breaks, read
 // from its packed blocks alone (and, for the smallest divider, from the
 // feedback ratio that the next smaller one would get, worked out here), or
@@ -443,26 +516,7 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
     const bool in_range = reference_hz >= 10000000U && reference_hz <= 40000000U &&
                           output_hz >= 2500U && output_hz <= 200000000U;
     if (!plan.ok) {
-        if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
-            plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U ||
-            plan.divide_by_4 || plan.output_numerator != 0U || plan.output_denominator != 0U) {
-            return RULE_NO_PLAN_FIELDS_NOT_ZERO;
-        }
-        if (!in_range) {
-            return RULES_HELD;
-        }
-        // Only the divide-by-4 mode has no second divider to try.
-        if (output_hz <= 150000000U) {
-            return RULE_NO_PLAN_FOR_A_DIVIDER;
-        }
-        const uint64_t target = uint64_t{4U} * output_hz;
-        const uint64_t a = target / reference_hz;
-        const uint64_t b = target % reference_hz * C / reference_hz;
-        const uint64_t vco_c = reference_hz * (a * C + b);
-        if (vco_c >= uint64_t{600000000U} * C && vco_c <= uint64_t{900000000U} * C) {
-            return RULE_NO_PLAN_BUT_DIVIDE_BY_4;
-        }
-        return RULES_HELD;
+        return failure_of_no_plan(reference_hz, output_hz, plan, in_range);
     }
     if (!in_range) {
         return RULE_PLAN_OUTSIDE_RANGES;
@@ -487,29 +541,15 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
         return RULE_VCO;
     }
     uint32_t d = 0U;
-    if (out.divby4 == 3U) {
-        if (out.p1 != 0U || out.p2 != 0U || out.p3 != 1U) {
-            return RULE_DIVIDE_BY_4_PARAMETERS;
-        }
-        d = 4U;
-    } else if (out.divby4 == 0U) {
-        if (out.p2 != 0U || out.p3 == 0U || (out.p1 + 512U) % 128U != 0U) {
-            return RULE_OUTPUT_NOT_INTEGER;
-        }
-        d = (out.p1 + 512U) / 128U;
-        if (d % 2U != 0U || d < 6U || d > 2048U) {
-            return RULE_OUTPUT_DIVIDER;
-        }
-    } else {
-        return RULE_DIVBY4_FIELD;
+    const plan_rule divider_rule = output_divider(out, d);
+    if (divider_rule != RULES_HELD) {
+        return divider_rule;
     }
     const uint32_t r = uint32_t{1U} << out.r_div_log2;
     const uint64_t wanted_m = uint64_t{output_hz} * r;
-    if ((r > 1U && wanted_m / 2U >= 500000U) || (r < 128U && wanted_m < 500000U)) {
-        return RULE_R_NOT_SMALLEST;
-    }
-    if ((wanted_m > 150000000U) != (d == 4U)) {
-        return RULE_DIVIDE_BY_4_THRESHOLD;
+    const plan_rule r_rule = r_failure(wanted_m, r, d);
+    if (r_rule != RULES_HELD) {
+        return r_rule;
     }
     const uint64_t vco_aimed = wanted_m * d;
     if (vco_aimed >= uint64_t{1} << 32U) {
@@ -539,15 +579,10 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
         plan.output_denominator * 128U != scale * d * r) {
         return RULE_ACHIEVED_OUTPUT;
     }
-    if (d > 6U) {
-        const uint64_t target = wanted_m * (d - 2U);
-        const uint64_t a = target / reference_hz;
-        const uint64_t b = target % reference_hz * C / reference_hz;
-        if (reference_hz * (a * C + b) >= uint64_t{600000000U} * C) {
-            return RULE_SMALLER_DIVIDER;
-        }
-    }
-    return RULES_HELD;
+    // Every smaller divider aims lower still.
+    const bool smaller_legal = d > 6U && truncated_vco_times_c(reference_hz, wanted_m * (d - 2U)) >=
+                                             uint64_t{600000000U} * C;
+    return smaller_legal ? RULE_SMALLER_DIVIDER : RULES_HELD;
 }
 
 // Every row of a table, at compile time: C++11 allows recursion, not loops.

@@ -21,15 +21,15 @@
 namespace plan_cases {
 void PrintTo(const plan_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 void PrintTo(const pack_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 void PrintTo(const check_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 }  // namespace plan_cases
 
@@ -42,7 +42,7 @@ using plan_cases::plan_row;
 template <typename Row>
 std::string row_name(const testing::TestParamInfo<Row>& info)
 {
-    return info.param.name;
+    return static_cast<const char*>(info.param.name);
 }
 
 class PlanRows : public testing::TestWithParam<plan_row> {};
@@ -143,6 +143,7 @@ sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
         }
     };
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (unsigned i = 0U; i < threads; ++i) {
         pool.emplace_back(work);
     }
@@ -163,7 +164,7 @@ struct sweep_row {
 
 void PrintTo(const sweep_row& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << static_cast<const char*>(row.name);
 }
 
 const sweep_row sweep_rows[] = {
