@@ -1,7 +1,8 @@
 // The Si5351 family's register bytes for a plan: the 8-byte parameter
 // blocks of the PLLs' feedback multisynths and of the output multisynths,
-// the output control register, and checks that a caller can apply to
-// ratios and parameters of their own before packing them.
+// the output control register, checks that a caller can apply to ratios and
+// parameters of their own before packing them, and the list of writes that
+// sets an output from a plan.
 //
 // A block is 8 consecutive registers:
 //
@@ -24,6 +25,7 @@
 #include <stdint.h>
 
 #include "divider/divider.h"
+#include "plan/plan.h"
 
 // The first register of each block.
 constexpr uint8_t PLL_A_REGISTERS = 26U;
@@ -134,6 +136,67 @@ constexpr uint8_t output_control(bool integer_mode, bool pll_b, output_drive dri
 {
     return static_cast<uint8_t>((integer_mode ? 0x40U : 0x00U) | (pll_b ? 0x20U : 0x00U) | 0x0CU |
                                 (static_cast<uint8_t>(drive) & 0x03U));
+}
+
+// One register write: the value for the register at address.
+struct register_write {
+    uint8_t address;
+    uint8_t value;
+};
+
+constexpr uint8_t OUTPUT_WRITE_COUNT = 18U;
+
+// The writes that set an output from a plan, in the order the chip takes
+// them: the PLL's feedback block (8 registers), the output's block (8), the
+// output's control register, then the reset of that PLL (register 177).
+struct output_writes_list {
+    register_write write[OUTPUT_WRITE_COUNT];
+};
+
+// The list from the blocks and bytes it is made of.
+constexpr output_writes_list output_writes_of(uint8_t pll_first, const multisynth_registers& pll,
+                                              uint8_t output_first,
+                                              const multisynth_registers& output,
+                                              uint8_t control_address, uint8_t control,
+                                              uint8_t reset) noexcept
+{
+    return output_writes_list{{
+        {pll_first, pll.value[0]},
+        {static_cast<uint8_t>(pll_first + 1U), pll.value[1]},
+        {static_cast<uint8_t>(pll_first + 2U), pll.value[2]},
+        {static_cast<uint8_t>(pll_first + 3U), pll.value[3]},
+        {static_cast<uint8_t>(pll_first + 4U), pll.value[4]},
+        {static_cast<uint8_t>(pll_first + 5U), pll.value[5]},
+        {static_cast<uint8_t>(pll_first + 6U), pll.value[6]},
+        {static_cast<uint8_t>(pll_first + 7U), pll.value[7]},
+        {output_first, output.value[0]},
+        {static_cast<uint8_t>(output_first + 1U), output.value[1]},
+        {static_cast<uint8_t>(output_first + 2U), output.value[2]},
+        {static_cast<uint8_t>(output_first + 3U), output.value[3]},
+        {static_cast<uint8_t>(output_first + 4U), output.value[4]},
+        {static_cast<uint8_t>(output_first + 5U), output.value[5]},
+        {static_cast<uint8_t>(output_first + 6U), output.value[6]},
+        {static_cast<uint8_t>(output_first + 7U), output.value[7]},
+        {control_address, control},
+        {PLL_RESET, reset},
+    }};
+}
+
+// The writes that set output n (0 to 5) from plan, on PLL B or A, with the
+// given drive strength. The output is powered up in the integer mode, which
+// every plan's output divider allows (an even integer, 4 included), with its
+// own multisynth as its source. The plan must be ok: with no plan, the
+// blocks hold zeros, which the chip must not be given.
+constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, bool pll_b,
+                                           output_drive drive) noexcept
+{
+    return output_writes_of(pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS,
+                            pll_registers(encode_divider_params(plan.pll)),
+                            output_registers_address(n),
+                            output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                             plan.divide_by_4),
+                            output_control_address(n), output_control(true, pll_b, drive),
+                            pll_b ? PLL_B_RESET : PLL_A_RESET);
 }
 
 #endif

@@ -25,6 +25,9 @@ mutants=(
     'r_field_one_bit_low@registers/registers.h@((r_div_log2 & 0x07U) << 4U)@((r_div_log2 & 0x07U) << 3U)'
     'p1_bit_17_dropped@registers/registers.h@(static_cast<uint8_t>(params.p1 >> 16U) & 0x03U)@(static_cast<uint8_t>(params.p1 >> 16U) & 0x01U)'
     'source_bits_of_the_control_byte@registers/registers.h@(pll_b ? 0x20U : 0x00U) | 0x0CU@(pll_b ? 0x20U : 0x00U) | 0x08U'
+    'nonzero_digits_past_the_hertz_accepted@app/plan_cli.cpp@} else if (digit != 0U) {@} else if (false) {'
+    'csv_in_lower_case_hexadecimal@app/plan_cli.cpp@"%u,0x%02X\n"@"%u,0x%02x\n"'
+    'an_error_on_standard_output@app/plan_cli.cpp@"fracdiv-plan: missing FREQUENCY\n", err@"fracdiv-plan: missing FREQUENCY\n", out'
 )
 
 work=$(mktemp -d)

@@ -1,4 +1,9 @@
-# cmake -DCHECK=... -DPROGRAM=... [-DREFERENCE=... -DVALGRIND=... -DREADELF=... -DOBJDUMP=...] -P check.cmake
+# cmake -DCHECK=... -DPROGRAM=... [-DARGS=a;b] [-DREFERENCE=... -DVALGRIND=... -DREADELF=... -DOBJDUMP=...]
+#       -P check.cmake
+#
+# CHECK is one of: links_libc_alone; no_division_in_main; costs_no_more_than_c
+# (PROGRAM against REFERENCE, the same report in plain C, within 1%);
+# costs_at_most_twice (PROGRAM run with ARGS against REFERENCE, fracdiv).
 
 function(run)
     execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -9,8 +14,9 @@ function(run)
 endfunction()
 
 function(instructions program result)
-    set(log ${CMAKE_CURRENT_BINARY_DIR}/callgrind.log)
-    run(${VALGRIND} --tool=callgrind --callgrind-out-file=/dev/null --log-file=${log} ${program})
+    set(log ${CMAKE_CURRENT_BINARY_DIR}/callgrind-${CHECK}-${result}.log)
+    run(${VALGRIND} --tool=callgrind --callgrind-out-file=/dev/null --log-file=${log} ${program}
+        ${ARGN})
     file(STRINGS ${log} refs REGEX "Collected : [0-9]+")
     string(REGEX MATCH "[0-9]+$" count "${refs}")
     if(NOT count)
@@ -40,6 +46,14 @@ elseif(CHECK STREQUAL "costs_no_more_than_c")
     message(STATUS "fracdiv: ${ours} instructions; plain C: ${theirs}; allowed: ${allowed}")
     if(ours GREATER allowed)
         message(FATAL_ERROR "fracdiv costs ${ours} instructions, more than ${allowed}")
+    endif()
+elseif(CHECK STREQUAL "costs_at_most_twice")
+    instructions(${PROGRAM} ours ${ARGS})
+    instructions(${REFERENCE} theirs)
+    math(EXPR allowed "${theirs} * 2")
+    message(STATUS "${PROGRAM} ${ARGS}: ${ours} instructions; fracdiv: ${theirs}; allowed: ${allowed}")
+    if(ours GREATER allowed)
+        message(FATAL_ERROR "${PROGRAM} costs ${ours} instructions, more than ${allowed}")
     endif()
 else()
     message(FATAL_ERROR "unknown check '${CHECK}'")

@@ -37,7 +37,7 @@ foreach(file IN LISTS installed)
         message(FATAL_ERROR "${file} still shows version ${VERSION}: ${old_lines}")
     endif()
 endforeach()
-foreach(file IN ITEMS share/man/man1/fracdiv.1 share/pkgconfig/fracdiv.pc
+foreach(file IN ITEMS share/man/man1/fracdiv.1 share/man/man1/fracdiv-plan.1 share/pkgconfig/fracdiv.pc
         share/cmake/fracdiv/fracdivConfigVersion.cmake)
     file(STRINGS ${WORK}/installed/${file} new_lines REGEX "98\\.76\\.54")
     if(NOT new_lines)
