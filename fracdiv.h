@@ -6,7 +6,9 @@
 // of the Si5351 family.
 // plan/plan.h: plan_clock(reference_hz, output_hz), the dividers for a
 // wanted output frequency.
-// registers/registers.h: the chip's register bytes for them.
+// registers/registers.h: the chip's register bytes for them, and the list
+// of writes that sets an output.
+// i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
 
 #ifndef FRACDIV_H
 #define FRACDIV_H
@@ -14,5 +16,6 @@
 #include "divider/divider.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
+#include "i2c/i2c.h"
 
 #endif

@@ -2,20 +2,40 @@
 // sends on USART0 to standard output, byte for byte (simavr's own console
 // shows lines only, with non-printing bytes changed).
 //
-//   simavr_run [--halt] [--cycles N] program.elf
+//   simavr_run [--halt] [--cycles N] [--input FILE]
+//              [--chip LOG [--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf
 //
 // The run ends when the program stops the core (sleep with interrupts off)
 // or after N cycles (default: one simulated second). With --halt, reaching
-// N cycles is a failure: the program must stop by itself. Status 0 on an
-// ordinary end, 1 with a line on standard error otherwise.
+// N cycles is a failure: the program must stop by itself.
+//
+// --input feeds FILE's bytes to USART0 as a terminal at 115200 baud would,
+// a byte every 2000 cycles (one takes 1389), and waits 25 ms after each
+// line feed, as a person typing lines would.
+//
+// --chip puts a model of a Si5351 on the TWI bus at address 0x60: 256
+// registers, all 0 but those --chip-set gives, whose address advances with
+// each byte written or read; register 0, the status, reads 0x80 (busy with
+// its start-up) until cycle --chip-busy (default 0) and 0 after. LOG gets a
+// line for each event on the bus, in order, each with the cycle it came at,
+//   <cycle> start write|read    <cycle> write <register> <value>
+//   <cycle> read <register> <value>    <cycle> stop
+// a line "<cycle> serial <text>" for each line the program sends, and at the
+// end "image" and the 256 registers' values in hexadecimal.
+//
+// Status 0 on an ordinary end, 1 with a line on standard error otherwise.
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include <avr_twi.h>
 #include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
@@ -24,6 +44,9 @@
 namespace {
 
 constexpr std::uint32_t FREQUENCY = 16000000U;
+constexpr std::uint64_t CYCLES_PER_BYTE = 2000U;
+constexpr std::uint64_t CYCLES_AFTER_LINE = FREQUENCY / 40U;
+constexpr std::uint8_t CHIP_ADDRESS = 0x60U;
 
 int fail(const char* what, const char* detail)
 {
@@ -31,9 +54,85 @@ int fail(const char* what, const char* detail)
     return 1;
 }
 
-void byte_sent(avr_irq_t* /*irq*/, std::uint32_t value, void* /*param*/)
+// The modelled chip and its log.
+struct chip {
+    avr_t* avr = nullptr;
+    avr_irq_t* irq = nullptr;  // [TWI_IRQ_INPUT], [TWI_IRQ_OUTPUT] of the part
+    std::FILE* log = nullptr;
+    std::uint64_t busy_until = 0U;
+    std::uint8_t registers[256] = {};
+    bool selected = false;
+    bool writing = false;
+    bool have_address = false;  // the first byte of a write sets the address
+    std::uint8_t address = 0U;
+    std::string line;  // what the program has sent since its last line feed
+};
+
+void answer(chip& c, std::uint8_t message, std::uint8_t data)
 {
-    std::putchar(static_cast<int>(value & 0xFFU));
+    avr_raise_irq(c.irq + TWI_IRQ_INPUT, avr_twi_irq_msg(message, CHIP_ADDRESS << 1U, data));
+}
+
+void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
+{
+    chip& c = *static_cast<chip*>(param);
+    avr_twi_msg_irq_t message{};
+    message.u.v = value;
+    const unsigned long long cycle = c.avr->cycle;
+    if ((message.u.twi.msg & TWI_COND_STOP) != 0U) {
+        if (c.selected) {
+            std::fprintf(c.log, "%llu stop\n", cycle);
+        }
+        c.selected = false;
+    }
+    if ((message.u.twi.msg & TWI_COND_START) != 0U) {
+        c.selected = (message.u.twi.addr >> 1U) == CHIP_ADDRESS;
+        if (c.selected) {
+            c.writing = (message.u.twi.addr & 1U) == 0U;
+            c.have_address = false;
+            std::fprintf(c.log, "%llu start %s\n", cycle, c.writing ? "write" : "read");
+            answer(c, TWI_COND_ACK, 1U);
+        }
+    }
+    if (!c.selected) {
+        return;
+    }
+    if ((message.u.twi.msg & TWI_COND_WRITE) != 0U) {
+        answer(c, TWI_COND_ACK, 1U);
+        if (!c.have_address) {
+            c.address = message.u.twi.data;
+            c.have_address = true;
+        } else {
+            std::fprintf(c.log, "%llu write %u 0x%02X\n", cycle, c.address,
+                         static_cast<unsigned>(message.u.twi.data));
+            c.registers[c.address++] = message.u.twi.data;
+        }
+    }
+    if ((message.u.twi.msg & TWI_COND_READ) != 0U) {
+        std::uint8_t data = c.registers[c.address];
+        if (c.address == 0U) {
+            data = c.avr->cycle < c.busy_until ? 0x80U : 0x00U;
+        }
+        std::fprintf(c.log, "%llu read %u 0x%02X\n", cycle, c.address, static_cast<unsigned>(data));
+        ++c.address;
+        answer(c, TWI_COND_READ, data);
+    }
+}
+
+void byte_sent(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
+{
+    const auto byte = static_cast<char>(value & 0xFFU);
+    std::putchar(byte);
+    chip* c = static_cast<chip*>(param);
+    if (c != nullptr && c->log != nullptr) {
+        if (byte == '\n') {
+            std::fprintf(c->log, "%llu serial %s\n", static_cast<unsigned long long>(c->avr->cycle),
+                         c->line.c_str());
+            c->line.clear();
+        } else {
+            c->line += byte;
+        }
+    }
 }
 
 // simavr's messages, but for its errors, would mix with the program's.
@@ -51,20 +150,49 @@ int main(int argc, char** argv)
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the platform's array
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) {
-        return fail("usage: simavr_run [--halt] [--cycles N] program.elf", "");
+        return fail(
+            "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
+            "[--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf",
+            "");
     }
     bool halt = false;
     unsigned long long cycles = FREQUENCY;
+    const char* input_file = nullptr;
+    const char* chip_log = nullptr;
+    chip model;
     for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
+        const bool has_value = i + 2U < args.size();
         if (args[i] == "--halt") {
             halt = true;
-        } else if (args[i] == "--cycles" && i + 2U < args.size()) {
+        } else if (args[i] == "--cycles" && has_value) {
             cycles = std::strtoull(args[++i].data(), nullptr, 10);
+        } else if (args[i] == "--input" && has_value) {
+            input_file = args[++i].data();
+        } else if (args[i] == "--chip" && has_value) {
+            chip_log = args[++i].data();
+        } else if (args[i] == "--chip-busy" && has_value) {
+            model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
+        } else if (args[i] == "--chip-set" && has_value) {
+            char* rest = nullptr;
+            const unsigned long reg = std::strtoul(args[++i].data(), &rest, 0);
+            if (rest == nullptr || *rest != '=' || reg > 255U) {
+                return fail("--chip-set takes REGISTER=VALUE, not ", args[i].data());
+            }
+            model.registers[reg] = static_cast<std::uint8_t>(std::strtoul(rest + 1, nullptr, 0));
         } else {
             return fail("unknown option ", args[i].data());
         }
     }
     const char* program = args.back().data();
+
+    std::string input;
+    if (input_file != nullptr) {
+        std::ifstream in(input_file, std::ios::binary);
+        if (!in) {
+            return fail("cannot read ", input_file);
+        }
+        input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     avr_global_logger_set(quiet_logger);
     elf_firmware_t firmware{};
@@ -83,14 +211,50 @@ int main(int argc, char** argv)
     flags &= ~static_cast<std::uint32_t>(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
     avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
     avr_irq_t* output = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT);
-    if (output == nullptr) {
+    avr_irq_t* serial_input = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
+    if (output == nullptr || serial_input == nullptr) {
         return fail("simavr has no ", "USART0");
     }
-    avr_irq_register_notify(output, byte_sent, nullptr);
 
+    model.avr = avr;
+    if (chip_log != nullptr) {
+        model.log = std::fopen(chip_log, "w");
+        if (model.log == nullptr) {
+            return fail("cannot write ", chip_log);
+        }
+        static const char* names[] = {"si5351.twi.in", "si5351.twi.out"};
+        model.irq = avr_alloc_irq(&avr->irq_pool, 0, 2, names);
+        avr_irq_t* twi_in = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
+        avr_irq_t* twi_out = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT);
+        if (model.irq == nullptr || twi_in == nullptr || twi_out == nullptr) {
+            return fail("simavr has no ", "TWI");
+        }
+        avr_connect_irq(model.irq + TWI_IRQ_INPUT, twi_in);
+        avr_connect_irq(twi_out, model.irq + TWI_IRQ_OUTPUT);
+        avr_irq_register_notify(model.irq + TWI_IRQ_OUTPUT, bus_event, &model);
+    }
+    avr_irq_register_notify(output, byte_sent, chip_log != nullptr ? &model : nullptr);
+
+    std::size_t fed = 0U;
+    std::uint64_t next_byte = CYCLES_AFTER_LINE;  // the program's start-up first
     int state = cpu_Running;
     while (avr->cycle < cycles && state != cpu_Done && state != cpu_Crashed) {
         state = avr_run(avr);
+        if (fed < input.size() && avr->cycle >= next_byte) {
+            const auto byte = static_cast<unsigned char>(input[fed++]);
+            avr_raise_irq(serial_input, byte);
+            next_byte = avr->cycle + (byte == '\n' ? CYCLES_AFTER_LINE : CYCLES_PER_BYTE);
+        }
+    }
+    if (model.log != nullptr) {
+        std::fputs("image", model.log);
+        for (const std::uint8_t value : model.registers) {
+            std::fprintf(model.log, " %02X", static_cast<unsigned>(value));
+        }
+        std::fputc('\n', model.log);
+        if (std::fclose(model.log) != 0) {
+            return fail("cannot write ", chip_log);
+        }
     }
     if (std::fflush(stdout) != 0) {
         return fail("cannot write the output of ", program);

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# name @ file @ text @ the fault put in its place (the first place the text stands)
+# name @ file @ text @ the fault put in its place (the first place the text
+# stands) [@ the labels of the tests that must catch it, host and target
+# when not given]
 mutants=(
     'denominator_2_to_20@divider/divider.h@= 0xFFFFFU;@= 0x100000U;'
     'rounds_the_fraction@divider/divider.h@FRAC_DENOMINATOR / static_cast<uint64_t>(divisor)),@FRAC_DENOMINATOR / static_cast<uint64_t>(divisor) + (static_cast<uint64_t>(dividend % divisor) * FRAC_DENOMINATOR % divisor * 2U >= divisor)),'
@@ -28,6 +30,11 @@ mutants=(
     'nonzero_digits_past_the_hertz_accepted@app/plan_cli.cpp@} else if (digit != 0U) {@} else if (false) {'
     'csv_in_lower_case_hexadecimal@app/plan_cli.cpp@"%u,0x%02X\n"@"%u,0x%02x\n"'
     'an_error_on_standard_output@app/plan_cli.cpp@"fracdiv-plan: missing FREQUENCY\n", err@"fracdiv-plan: missing FREQUENCY\n", out'
+    'output_left_enabled_while_it_changes@i2c/i2c.h@return si5351_enable_output(bus, n, false) &&@return'
+    'other_outputs_bits_cleared@i2c/i2c.h@enabled ? disabled & ~bit : disabled | bit@enabled ? 0U : bit'
+    'a_byte_a_transmission@i2c/i2c.h@for (; i < count && writes[i].address == next; ++i, ++next) {@for (; i < count && writes[i].address == next; ++i, ++next, next = 0U) {'
+    'writes_before_the_chip_is_ready@examples/SetFrequency/SetFrequency.ino@while (!si5351_ready(Wire, answered)) {@while (false) {@^arduino$'
+    'chip_written_for_a_line_with_no_plan@examples/Tune/Tune.ino@if (!plan.ok) {@if (false) {@^arduino$'
 )
 
 work=$(mktemp -d)
@@ -40,14 +47,14 @@ cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF >/dev/null
 
 escaped=0
 for mutant in "${mutants[@]}"; do
-    IFS='@' read -r name file text fault <<<"$mutant"
+    IFS='@' read -r name file text fault labels <<<"$mutant"
     original=$(<"$file")
     if [[ $original != *"$text"* ]]; then
         echo "mutant $name: '$text' is no longer in $file"
         exit 1
     fi
     printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
-    if cmake --build --preset test >log 2>&1 && ctest --preset test -L '^(host|target)$' >>log 2>&1; then
+    if cmake --build --preset test >log 2>&1 && ctest --preset test -L "${labels:-^(host|target)$}" >>log 2>&1; then
         echo "mutant $name: not caught"
         escaped=1
     else

@@ -1,11 +1,13 @@
 # cmake -DBUILDER=<tools/build-sketch> -DLIBRARY=<this repository>
 #       -DSKETCH=<file.ino> -DBUILD=<folder> -DRUNNER=<simavr_run>
-#       -DEXPECTED_FILE=<file> -P sketch.cmake
+#       -DEXPECTED_FILE=<file> [-DSETTINGS=<file> -DCHECKER=<chip_check>] -P sketch.cmake
 #
 # Builds a sketch for an Uno, with this repository as a library in a
-# sketchbook's libraries/ folder, runs it on the simulated ATmega328P for a
-# simulated second and fails unless its serial output is the expected text,
-# byte for byte.
+# sketchbook's libraries/ folder, runs it on the simulated ATmega328P (for a
+# simulated second, unless told otherwise) and fails unless its serial
+# output is the expected text, byte for byte. SETTINGS, a sketch's own, may
+# set RUN_OPTIONS, more options for simavr_run (the modelled chip, typed
+# input), and CHECK_OPTIONS, the arguments of CHECKER, run afterwards.
 cmake_minimum_required(VERSION 3.25)
 
 # The sketchbook holds the repository under the library's name, as a clone
@@ -25,5 +27,17 @@ endif()
 string(REGEX MATCH "Sketch uses [^\n]*\n[^\n]*" size "${log}")
 message(STATUS "${size}")
 
-set(RUN ${RUNNER} ${program})
+set(RUN_OPTIONS "")
+set(CHECK_OPTIONS "")
+if(SETTINGS)
+    include(${SETTINGS})
+endif()
+set(RUN ${RUNNER} ${RUN_OPTIONS} ${program})
 include(${CMAKE_CURRENT_LIST_DIR}/compare.cmake)
+if(CHECK_OPTIONS)
+    execute_process(COMMAND ${CHECKER} ${CHECK_OPTIONS} ERROR_VARIABLE problems RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "what the sketch did to the chip breaks its rules:\n${problems}")
+    endif()
+    message(STATUS "what the sketch did to the chip keeps to its rules")
+endif()

@@ -1,0 +1,43 @@
+// SetFrequency: sets CLK0 of a Si5351 breakout to 10 MHz from its 25 MHz
+// crystal over I2C, then prints one line at 115200 baud: "ok ..." when done,
+// "error: ..." when the chip does not answer.
+//
+// Wiring on an Uno: SDA to A4, SCL to A5, GND to GND, and the breakout's
+// supply (its own regulator makes the chip's 3.3 V) to 5V.
+//
+// The plan and its register writes are worked out when the sketch is
+// compiled. The sketch waits until the chip has finished its start-up,
+// disables CLK0, writes PLL A's block, CLK0's block, its control register
+// and PLL A's reset, then enables CLK0.
+
+#include <Wire.h>
+#include <fracdiv.h>
+
+constexpr uint32_t CRYSTAL_HZ = 25000000UL;
+constexpr uint32_t WANTED_HZ = 10000000UL;
+
+constexpr clock_plan PLAN = plan_clock(CRYSTAL_HZ, WANTED_HZ);
+static_assert(PLAN.ok, "10 MHz has a plan from a 25 MHz crystal");
+constexpr output_writes_list WRITES = output_writes(PLAN, 0, false, DRIVE_8MA);
+
+void setup()
+{
+    Serial.begin(115200);
+    Wire.begin();
+    bool answered = false;
+    while (!si5351_ready(Wire, answered)) {
+        if (!answered) {
+            Serial.print(F("error: no Si5351 answers at 0x60\n"));
+            return;
+        }
+    }
+    if (!si5351_set_output(Wire, WRITES, 0)) {
+        Serial.print(F("error: the Si5351 stopped answering\n"));
+        return;
+    }
+    Serial.print(F("ok CLK0 "));
+    Serial.print(WANTED_HZ);
+    Serial.print(F(" Hz\n"));
+}
+
+void loop() {}

@@ -1,0 +1,98 @@
+// Setting a Si5351 output over I2C from a list of register writes, through
+// any bus object with the calls of Arduino's Wire:
+//
+//   bus.beginTransmission(address); bus.write(byte); bus.endTransmission()
+//   (0 when the chip acknowledged everything); bus.requestFrom(address, n)
+//   (the bytes received); bus.read()
+//
+// The chip advances its register address with each byte, so a run of
+// consecutive registers goes as one burst. It ignores writes while it starts
+// up (bit 7 of register 0 set). Every call returns false as soon as the chip
+// fails to answer, and leaves the rest unwritten.
+//
+// Header-only, C++11, <stdint.h> alone: the bus type is a template
+// parameter, so this header needs no Arduino header of its own.
+
+#ifndef I2C_I2C_H
+#define I2C_I2C_H
+
+#include <stdint.h>
+
+#include "registers/registers.h"
+
+// The chip's I2C address (7 bits).
+constexpr uint8_t SI5351_ADDRESS = 0x60U;
+// Register 0, the device status: bit 7 is set until the chip has started.
+constexpr uint8_t DEVICE_STATUS = 0U;
+constexpr uint8_t SYS_INIT = 0x80U;
+
+// Reads one register into value.
+template <typename Bus>
+bool si5351_read(Bus& bus, uint8_t address, uint8_t& value)
+{
+    bus.beginTransmission(SI5351_ADDRESS);
+    bus.write(address);
+    if (bus.endTransmission() != 0U || bus.requestFrom(SI5351_ADDRESS, uint8_t{1U}) != 1U) {
+        return false;
+    }
+    value = static_cast<uint8_t>(bus.read());
+    return true;
+}
+
+// Writes count writes, each run of consecutive registers as one burst.
+template <typename Bus>
+bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
+{
+    uint8_t i = 0U;
+    while (i < count) {
+        bus.beginTransmission(SI5351_ADDRESS);
+        bus.write(writes[i].address);
+        uint8_t next = writes[i].address;
+        for (; i < count && writes[i].address == next; ++i, ++next) {
+            bus.write(writes[i].value);
+        }
+        if (bus.endTransmission() != 0U) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True once the chip has finished its start-up; false while it has not,
+// and when it does not answer (then answered is false too).
+template <typename Bus>
+bool si5351_ready(Bus& bus, bool& answered)
+{
+    uint8_t status = SYS_INIT;
+    answered = si5351_read(bus, DEVICE_STATUS, status);
+    return answered && (status & SYS_INIT) == 0U;
+}
+
+// Enables output n (0 to 5) or disables it: clears or sets bit n of
+// register 3 and keeps the other outputs' bits as they are.
+template <typename Bus>
+bool si5351_enable_output(Bus& bus, uint8_t n, bool enabled)
+{
+    uint8_t disabled = 0U;
+    if (!si5351_read(bus, OUTPUT_ENABLE_CONTROL, disabled)) {
+        return false;
+    }
+    const auto bit = static_cast<uint8_t>(1U << n);
+    const register_write write = {OUTPUT_ENABLE_CONTROL,
+                                  static_cast<uint8_t>(enabled ? disabled & ~bit : disabled | bit)};
+    return si5351_write(bus, &write, 1U);
+}
+
+// Sets output n from the writes of output_writes(plan, n, ...): disables
+// the output, writes the list (the PLL's block, the output's block, its
+// control register, the PLL's reset), then enables the output. The chip
+// must have finished its start-up (si5351_ready).
+template <typename Bus>
+bool si5351_set_output(Bus& bus, const output_writes_list& writes, uint8_t n)
+{
+    return si5351_enable_output(bus, n, false) &&
+           si5351_write(bus, writes.write, OUTPUT_WRITE_COUNT) &&
+           si5351_enable_output(bus, n, true);
+}
+
+#endif

@@ -1,0 +1,191 @@
+// The I2C writes on the host, through a bus that models the chip as the
+// simulator harness does: registers whose address advances with each byte,
+// a status that reads busy until told otherwise, and a log of transactions.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "i2c/i2c.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+namespace {
+
+// One transaction: "w" and the bytes written (the register first), or "r"
+// and the bytes read.
+struct transaction {
+    char kind;
+    std::vector<unsigned> bytes;
+    bool operator==(const transaction& other) const
+    {
+        return kind == other.kind && bytes == other.bytes;
+    }
+};
+
+void PrintTo(const transaction& t, std::ostream* out)
+{
+    *out << t.kind;
+    for (const unsigned b : t.bytes) {
+        *out << ' ' << b;
+    }
+}
+
+class model_bus {
+public:
+    std::uint8_t registers[256] = {};
+    bool busy = false;
+    bool present = true;
+    unsigned nack_at = 0U;  // the transaction that the chip does not acknowledge, from 1
+    std::vector<transaction> log;
+
+    void beginTransmission(std::uint8_t address)
+    {
+        address_ = address;
+        log.push_back({'w', {}});
+    }
+    std::size_t write(std::uint8_t byte)
+    {
+        log.back().bytes.push_back(byte);
+        return 1U;
+    }
+    std::uint8_t endTransmission()
+    {
+        const transaction& t = log.back();
+        if (!answers()) {
+            return 2U;
+        }
+        pointer_ = static_cast<std::uint8_t>(t.bytes.at(0));
+        for (std::size_t i = 1U; i < t.bytes.size(); ++i) {
+            registers[pointer_++] = static_cast<std::uint8_t>(t.bytes[i]);
+        }
+        return 0U;
+    }
+    std::uint8_t requestFrom(std::uint8_t address, std::uint8_t count)
+    {
+        address_ = address;
+        log.push_back({'r', {}});
+        if (!answers()) {
+            return 0U;
+        }
+        for (std::uint8_t i = 0U; i < count; ++i) {
+            const std::uint8_t value =
+                pointer_ == 0U ? (busy ? 0x80U : 0x00U) : registers[pointer_];
+            ++pointer_;
+            log.back().bytes.push_back(value);
+            unread_.push_back(value);
+        }
+        return count;
+    }
+    int read()
+    {
+        if (unread_.empty()) {
+            return -1;
+        }
+        const int value = unread_.front();
+        unread_.erase(unread_.begin());
+        return value;
+    }
+
+private:
+    bool answers() const { return present && address_ == SI5351_ADDRESS && log.size() != nack_at; }
+    std::uint8_t address_ = 0U;
+    std::uint8_t pointer_ = 0U;
+    std::vector<int> unread_;
+};
+
+constexpr clock_plan ten_mhz = plan_clock(25000000U, 10000000U);
+
+// What setting output 0 to 10 MHz on PLL A sends, register 3 holding 0x5A.
+const std::vector<transaction> ten_mhz_on_output_0 = {
+    {'w', {3U}},
+    {'r', {0x5AU}},
+    {'w', {3U, 0x5BU}},
+    {'w', {26U, 0xFFU, 0xFFU, 0x00U, 0x0AU, 0x00U, 0xF0U, 0x00U, 0x00U}},
+    {'w', {42U, 0x00U, 0x01U, 0x00U, 0x1CU, 0x00U, 0x00U, 0x00U, 0x00U}},
+    {'w', {16U, 0x4FU}},
+    {'w', {177U, 0x20U}},
+    {'w', {3U}},
+    {'r', {0x5BU}},
+    {'w', {3U, 0x5AU}},
+};
+
+TEST(I2c, SetsAnOutputInBurstsBetweenDisablingAndEnablingIt)
+{
+    model_bus bus;
+    bus.registers[3] = 0x5AU;
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_EQ(bus.log, ten_mhz_on_output_0);
+    EXPECT_EQ(bus.registers[3], 0x5AU);
+}
+
+TEST(I2c, OutputFiveOnPllBTouchesItsOwnBitsAndRegisters)
+{
+    model_bus bus;
+    bus.registers[3] = 0x00U;
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 5U, true, DRIVE_2MA), 5U));
+    ASSERT_EQ(bus.log.size(), 10U);
+    EXPECT_EQ(bus.log[2], (transaction{'w', {3U, 0x20U}}));
+    EXPECT_EQ(bus.log[3].bytes.at(0), 34U);
+    EXPECT_EQ(bus.log[4].bytes.at(0), 82U);
+    EXPECT_EQ(bus.log[5], (transaction{'w', {21U, 0x6CU}}));
+    EXPECT_EQ(bus.log[6], (transaction{'w', {177U, 0x80U}}));
+    EXPECT_EQ(bus.log[9], (transaction{'w', {3U, 0x00U}}));
+}
+
+// A chip that stops answering at any transaction: false, and nothing after it.
+class Nack : public testing::TestWithParam<unsigned> {};
+
+TEST_P(Nack, StopsTheRestUnwritten)
+{
+    model_bus bus;
+    bus.registers[3] = 0x5AU;
+    bus.nack_at = GetParam();
+    EXPECT_FALSE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_EQ(bus.log.size(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(I2c, Nack, testing::Range(1U, 11U),
+                         [](const testing::TestParamInfo<unsigned>& row) {
+                             return "at_transaction_" + std::to_string(row.param);
+                         });
+
+struct ready_row {
+    const char* name;
+    bool present;
+    bool busy;
+    bool ready;
+    bool answered;
+};
+
+const ready_row ready_rows[] = {
+    {"started", true, false, true, true},
+    {"starting_up", true, true, false, true},
+    {"absent", false, false, false, false},
+};
+
+void PrintTo(const ready_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Ready : public testing::TestWithParam<ready_row> {};
+
+TEST_P(Ready, ReadsTheStatus)
+{
+    model_bus bus;
+    bus.present = GetParam().present;
+    bus.busy = GetParam().busy;
+    bool answered = !GetParam().answered;
+    EXPECT_EQ(si5351_ready(bus, answered), GetParam().ready);
+    EXPECT_EQ(answered, GetParam().answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(I2c, Ready, testing::ValuesIn(ready_rows),
+                         [](const testing::TestParamInfo<ready_row>& row) {
+                             return std::string(row.param.name);
+                         });
+
+}  // namespace

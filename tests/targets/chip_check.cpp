@@ -1,0 +1,299 @@
+// Checks what a sketch did to the modelled Si5351, from the log that
+// simavr_run --chip writes, against the rules of setting an output:
+//
+//   chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3
+//   chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3
+//
+// set: the sketch waited for the chip's start-up (no write before cycle
+// BUSY_UNTIL), then made one sequence of writes: register 3 with output 0's
+// disable bit set and the other bits as they were (REGISTER_3), PLL A's
+// block as one burst, output 0's block as one burst, its control register,
+// PLL A's reset, register 3 with the bit clear again; and CLK0's frequency,
+// decoded from the final register image alone, is the plan's achieved one.
+//
+// tune: each line of INPUT has one reply; a reply "ok" follows one such
+// sequence, after which CLK0 decodes to that line's plan; any other reply
+// follows no write at all.
+//
+// Status 0 when every check held; otherwise 1, with what broke on stderr.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../plan_cases.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+namespace {
+
+__extension__ using wide = unsigned __int128;
+
+struct event {
+    unsigned long long cycle = 0U;
+    std::string kind;  // start, stop, write, read, serial
+    unsigned reg = 0U;
+    unsigned value = 0U;
+    std::string text;
+    unsigned transaction = 0U;  // writes and reads: the start..stop they are in
+};
+
+struct chip_log {
+    std::vector<event> events;
+    std::vector<std::uint8_t> image;
+};
+
+bool read_log(const char* path, chip_log& log)
+{
+    std::ifstream in(path);
+    std::string line;
+    unsigned transaction = 0U;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        event e;
+        std::string first;
+        words >> first;
+        if (first == "image") {
+            unsigned byte = 0U;
+            while (words >> std::hex >> byte) {
+                log.image.push_back(static_cast<std::uint8_t>(byte));
+            }
+            continue;
+        }
+        e.cycle = std::stoull(first);
+        words >> e.kind;
+        if (e.kind == "start") {
+            ++transaction;
+        } else if (e.kind == "write" || e.kind == "read") {
+            words >> std::dec >> e.reg >> std::hex >> e.value;
+        } else if (e.kind == "serial") {
+            std::getline(words, e.text);
+            e.text.erase(0, 1);
+        }
+        e.transaction = transaction;
+        log.events.push_back(e);
+    }
+    return log.image.size() == 256U;
+}
+
+int failures = 0;
+
+void fail(const std::string& what)
+{
+    std::fprintf(stderr, "chip_check: %s\n", what.c_str());
+    ++failures;
+}
+
+multisynth_registers block_at(const std::vector<std::uint8_t>& image, unsigned first)
+{
+    multisynth_registers block{};
+    for (unsigned i = 0U; i < 8U; ++i) {
+        block.value[i] = image.at(first + i);
+    }
+    return block;
+}
+
+// CLK0 as the image sets it, output / denominator hertz; false when the
+// image does not set it to an output (powered down, another source, a
+// divider that is not one).
+bool clk0_of(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
+             std::uint64_t& numerator, std::uint64_t& denominator)
+{
+    const std::uint8_t control = image.at(output_control_address(0U));
+    if ((control & 0x80U) != 0U || (control & 0x0CU) != 0x0CU ||
+        (image.at(OUTPUT_ENABLE_CONTROL) & 1U) != 0U) {
+        return false;
+    }
+    const plan_cases::decoded_block pll = plan_cases::decode(
+        block_at(image, (control & 0x20U) != 0U ? PLL_B_REGISTERS : PLL_A_REGISTERS));
+    const plan_cases::decoded_block out =
+        plan_cases::decode(block_at(image, output_registers_address(0U)));
+    std::uint64_t d = 0U;
+    if (out.divby4 == 3U) {
+        d = 4U;
+    } else if (out.p3 != 0U && out.p2 == 0U && (out.p1 + 512U) % 128U == 0U) {
+        d = (out.p1 + 512U) / 128U;
+    } else {
+        return false;
+    }
+    if (pll.p3 == 0U) {
+        return false;
+    }
+    // VCO = reference * ((P1 + 512) * P3 + P2) / (128 * P3); output = VCO / (d * R).
+    numerator = reference_hz * ((std::uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2);
+    denominator = (std::uint64_t{128U} * pll.p3 * d) << out.r_div_log2;
+    return true;
+}
+
+// The writes from events[first, last): one whole setting of output 0 on
+// PLL A, with register 3's other bits kept at register_3.
+void check_sequence(const std::vector<event>& events, std::size_t first, std::size_t last,
+                    unsigned register_3, const std::string& what)
+{
+    std::vector<const event*> writes;
+    for (std::size_t i = first; i < last; ++i) {
+        if (events[i].kind == "write") {
+            writes.push_back(&events[i]);
+        }
+    }
+    std::vector<unsigned> order = {3U};
+    for (unsigned r = 26U; r < 34U; ++r) {
+        order.push_back(r);
+    }
+    for (unsigned r = 42U; r < 50U; ++r) {
+        order.push_back(r);
+    }
+    order.insert(order.end(), {16U, 177U, 3U});
+    if (writes.size() != order.size()) {
+        fail(what + ": " + std::to_string(writes.size()) + " writes, not " +
+             std::to_string(order.size()));
+        return;
+    }
+    for (std::size_t i = 0U; i < order.size(); ++i) {
+        if (writes[i]->reg != order[i]) {
+            fail(what + ": write " + std::to_string(i + 1U) + " is to register " +
+                 std::to_string(writes[i]->reg) + ", not " + std::to_string(order[i]));
+            return;
+        }
+    }
+    if (writes.front()->value != (register_3 | 1U)) {
+        fail(what + ": output 0 is not disabled first, with the other outputs kept");
+    }
+    if (writes.back()->value != (register_3 & ~1U)) {
+        fail(what + ": output 0 is not enabled last, with the other outputs kept");
+    }
+    // Each block in one burst.
+    for (const std::size_t start : {std::size_t{1U}, std::size_t{9U}}) {
+        for (std::size_t i = start; i < start + 8U; ++i) {
+            if (writes[i]->transaction != writes[start]->transaction) {
+                fail(what + ": the block at register " + std::to_string(writes[start]->reg) +
+                     " is not one burst");
+                break;
+            }
+        }
+    }
+    if (writes[18]->value != PLL_A_RESET) {
+        fail(what + ": register 177 does not reset PLL A");
+    }
+}
+
+// CLK0 in image is the achieved output of the plan for output_hz.
+void check_frequency(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
+                     std::uint32_t output_hz, const std::string& what)
+{
+    std::uint64_t numerator = 0U;
+    std::uint64_t denominator = 0U;
+    const clock_plan plan = plan_clock(reference_hz, output_hz);
+    if (!clk0_of(image, reference_hz, numerator, denominator)) {
+        fail(what + ": the image does not set CLK0 to an output");
+    } else if (!plan.ok || wide{numerator} * plan.output_denominator !=
+                               wide{plan.output_numerator} * denominator) {
+        fail(
+            what + ": CLK0 is " + std::to_string(numerator / denominator) + " Hz, not the plan's " +
+            std::to_string(plan.ok ? plan.output_numerator / plan.output_denominator : 0U) + " Hz");
+    }
+}
+
+int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t output_hz,
+              unsigned long long busy_until, unsigned register_3)
+{
+    bool waited = busy_until == 0U;
+    for (const event& e : log.events) {
+        if (e.kind == "read" && e.reg == 0U && e.value == 0x80U) {
+            waited = true;
+        }
+        if (e.kind == "write" && e.cycle < busy_until) {
+            fail("register " + std::to_string(e.reg) + " written at cycle " +
+                 std::to_string(e.cycle) + ", before the chip was ready at " +
+                 std::to_string(busy_until));
+            break;
+        }
+    }
+    if (!waited) {
+        fail("the sketch never read the chip's status while the chip was starting up");
+    }
+    check_sequence(log.events, 0U, log.events.size(), register_3, "the sketch");
+    check_frequency(log.image, reference_hz, output_hz, "the final image");
+    return failures == 0 ? 0 : 1;
+}
+
+int check_tune(const chip_log& log, const char* input_path, std::uint32_t reference_hz,
+               unsigned register_3)
+{
+    std::ifstream in(input_path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    // Replay the log: the image as each reply is sent.
+    std::vector<std::uint8_t> image(256U, 0U);
+    image[OUTPUT_ENABLE_CONTROL] = static_cast<std::uint8_t>(register_3);
+    std::size_t reply = 0U;
+    std::size_t window = 0U;  // the first event after the last reply
+    for (std::size_t i = 0U; i < log.events.size(); ++i) {
+        const event& e = log.events[i];
+        if (e.kind == "write") {
+            image[e.reg] = static_cast<std::uint8_t>(e.value);
+        }
+        if (e.kind != "serial") {
+            continue;
+        }
+        if (reply >= lines.size()) {
+            fail("a reply to no line: " + e.text);
+            break;
+        }
+        const std::string what = "line " + std::to_string(reply + 1U) + " '" + lines[reply] + "'";
+        if (e.text.rfind("ok", 0) == 0) {
+            check_sequence(log.events, window, i, register_3, what);
+            check_frequency(image, reference_hz,
+                            static_cast<std::uint32_t>(std::stoul(lines[reply])), what);
+        } else {
+            for (std::size_t j = window; j < i; ++j) {
+                if (log.events[j].kind == "write") {
+                    fail(what + ": answered '" + e.text + "' yet wrote register " +
+                         std::to_string(log.events[j].reg));
+                    break;
+                }
+            }
+        }
+        ++reply;
+        window = i + 1U;
+    }
+    if (reply != lines.size()) {
+        fail(std::to_string(lines.size()) + " lines typed, " + std::to_string(reply) + " replies");
+    }
+    if (image != log.image) {
+        fail("the final image is not what the writes make");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv, argv + argc);
+    chip_log log;
+    if (args.size() == 7U && args[1] == "set" && read_log(args[2].c_str(), log)) {
+        return check_set(log, static_cast<std::uint32_t>(std::stoul(args[3])),
+                         static_cast<std::uint32_t>(std::stoul(args[4])), std::stoull(args[5]),
+                         static_cast<unsigned>(std::stoul(args[6], nullptr, 0)));
+    }
+    if (args.size() == 6U && args[1] == "tune" && read_log(args[2].c_str(), log)) {
+        return check_tune(log, args[3].c_str(), static_cast<std::uint32_t>(std::stoul(args[4])),
+                          static_cast<unsigned>(std::stoul(args[5], nullptr, 0)));
+    }
+    std::fputs(
+        "usage: chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3\n"
+        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n",
+        stderr);
+    return 2;
+}
