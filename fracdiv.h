@@ -14,8 +14,8 @@
 #define FRACDIV_H
 
 #include "divider/divider.h"
+#include "i2c/i2c.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
-#include "i2c/i2c.h"
 
 #endif

@@ -5,9 +5,10 @@
 
 #include <getopt.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "plan/plan.h"
 #include "registers/registers.h"
@@ -32,7 +33,7 @@ struct options {
     std::uint32_t frequency_hz = 0U;
 };
 
-const char usage[] =
+const char* const usage =
     "Usage: fracdiv-plan [OPTION]... FREQUENCY\n"
     "Print the Si5351 register writes that set an output to FREQUENCY.\n"
     "\n"
@@ -52,31 +53,60 @@ const char usage[] =
     "Exit status: 0 when the writes were printed, 1 when FREQUENCY has no plan\n"
     "or the output could not be written, 2 for a bad argument.\n";
 
+// argv[i], from the platform's array.
+const char* argument(char** argv, int i)
+{
+    return argv[i];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+}
+
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// The unit at text, in any case, and the places of a fraction it takes in
-// whole hertz; false for any other text.
-bool unit_at(const char* text, std::uint32_t& scale, unsigned& places)
+char lower(char c)
 {
-    const char first = text[0] == '\0' ? '\0' : static_cast<char>(text[0] | 0x20);
-    const char* hz = first == 'k' || first == 'm' ? text + 1 : text;
-    if ((hz[0] | 0x20) != 'h' || (hz[1] | 0x20) != 'z' || hz[2] != '\0') {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A unit, in any case, and the places of a fraction it takes in whole
+// hertz; false for any other text.
+bool unit_of(std::string_view unit, std::uint32_t& scale, unsigned& places)
+{
+    const char prefix = unit.size() == 3U ? lower(unit[0]) : '\0';
+    if ((unit.size() != 2U && prefix != 'k' && prefix != 'm') ||
+        lower(unit[unit.size() - 2U]) != 'h' || lower(unit[unit.size() - 1U]) != 'z') {
         return false;
     }
-    scale = first == 'k' ? 1000U : first == 'm' ? 1000000U : 1U;
-    places = first == 'k' ? 3U : first == 'm' ? 6U : 0U;
+    scale = prefix == 'k' ? 1000U : prefix == 'm' ? 1000000U : 1U;
+    places = prefix == 'k' ? 3U : prefix == 'm' ? 6U : 0U;
+    return true;
+}
+
+// Adds a fraction's digits of a unit of scale hertz to value: its first
+// places digits are hertz; false when any after them is not 0.
+bool add_fraction(std::string_view fraction, std::uint32_t scale, unsigned places,
+                  std::uint64_t& value)
+{
+    std::uint32_t place = scale;
+    for (std::size_t k = 0U; k < fraction.size(); ++k) {
+        const auto digit = static_cast<unsigned>(fraction[k] - '0');
+        if (k < places) {
+            place /= 10U;
+            value += std::uint64_t{digit} * place;
+        } else if (digit != 0U) {
+            return false;
+        }
+    }
     return true;
 }
 
 // An argument in an error line, as it stands but for control characters,
 // written as \n, \t or \xHH, so that the error stays on one line.
-void put_argument(std::FILE* err, const char* text)
+void put_argument(std::FILE* err, std::string_view text)
 {
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '\n') {
             std::fputs("\\n", err);
         } else if (c == '\t') {
@@ -139,44 +169,42 @@ int parse_in_range(std::FILE* err, const char* what, const char* text, std::uint
 
 int parse_option(int option, const char* value, options& o, std::FILE* err)
 {
+    const std::string_view text(value);
     switch (option) {
         case 'r':
             return parse_in_range(err, "reference", value, PLAN_REFERENCE_MIN_HZ,
                                   PLAN_REFERENCE_MAX_HZ, "10 MHz to 40 MHz", o.reference_hz);
         case 'o':
-            if (value[0] < '0' || value[0] > '5' || value[1] != '\0') {
+            if (text.size() != 1U || text[0] < '0' || text[0] > '5') {
                 return bad_value(err, "output", value, "not 0 to 5");
             }
-            o.output = static_cast<std::uint8_t>(value[0] - '0');
+            o.output = static_cast<std::uint8_t>(text[0] - '0');
             return 0;
         case 'p':
-            if ((value[0] | 0x20) != 'a' && (value[0] | 0x20) != 'b') {
+            if (text.size() != 1U || (lower(text[0]) != 'a' && lower(text[0]) != 'b')) {
                 return bad_value(err, "PLL", value, "not A or B");
             }
-            if (value[1] != '\0') {
-                return bad_value(err, "PLL", value, "not A or B");
-            }
-            o.pll_b = (value[0] | 0x20) == 'b';
+            o.pll_b = lower(text[0]) == 'b';
             return 0;
         case 'd':
-            if (std::strcmp(value, "2") == 0) {
+            if (text == "2") {
                 o.drive = DRIVE_2MA;
-            } else if (std::strcmp(value, "4") == 0) {
+            } else if (text == "4") {
                 o.drive = DRIVE_4MA;
-            } else if (std::strcmp(value, "6") == 0) {
+            } else if (text == "6") {
                 o.drive = DRIVE_6MA;
-            } else if (std::strcmp(value, "8") == 0) {
+            } else if (text == "8") {
                 o.drive = DRIVE_8MA;
             } else {
                 return bad_value(err, "drive", value, "not 2, 4, 6 or 8 (mA)");
             }
             return 0;
         case 'f':
-            if (std::strcmp(value, "text") == 0) {
+            if (text == "text") {
                 o.form = format::text;
-            } else if (std::strcmp(value, "csv") == 0) {
+            } else if (text == "csv") {
                 o.form = format::csv;
-            } else if (std::strcmp(value, "c") == 0) {
+            } else if (text == "c") {
                 o.form = format::c;
             } else {
                 return bad_value(err, "format", value, "not text, csv or c");
@@ -275,55 +303,56 @@ void print_writes(std::FILE* out, const options& o, const clock_plan& plan,
 
 const char* parse_hz(const char* text, std::uint32_t& hz)
 {
-    const char* p = text;
-    if (*p == '\0') {
+    const std::string_view all(text);
+    if (all.empty()) {
         return "empty";
     }
     const char* const not_a_frequency =
         "not whole hertz as digits, or a decimal number with Hz, kHz or MHz";
+    std::size_t i = 0U;
     // Saturates just above 32 bits: enough to tell what does not fit.
     std::uint64_t whole = 0U;
-    const char* const digits = p;
-    for (; is_digit(*p); ++p) {
-        whole = whole * 10U + static_cast<unsigned>(*p - '0');
+    for (; i < all.size() && is_digit(all[i]); ++i) {
+        whole = whole * 10U + static_cast<unsigned>(all[i] - '0');
         if (whole > MAX_HZ) {
             whole = std::uint64_t{MAX_HZ} + 1U;
         }
     }
-    if (p == digits) {
+    if (i == 0U) {
         return not_a_frequency;
     }
-    const char* fraction = nullptr;
-    unsigned fraction_digits = 0U;
-    if (*p == '.') {
-        fraction = ++p;
-        for (; is_digit(*p); ++p) {
-            ++fraction_digits;
-        }
-        if (fraction_digits == 0U) {
+    std::string_view fraction;
+    bool point = false;
+    if (i < all.size() && all[i] == '.') {
+        point = true;
+        fraction = all;
+        fraction.remove_prefix(++i);
+        for (; i < all.size() && is_digit(all[i]); ++i) {}
+        fraction.remove_suffix(all.size() - i);
+        if (fraction.empty()) {
             return not_a_frequency;
         }
     }
     std::uint32_t scale = 1U;
     unsigned places = 0U;
-    if (*p == '\0') {
-        if (fraction != nullptr) {
+    // Not substr, which may throw: the program does without the C++ runtime.
+    std::string_view unit = all;
+    unit.remove_prefix(i);
+    if (unit.empty()) {
+        if (point) {
             return "a decimal number needs a unit: Hz, kHz or MHz";
         }
-    } else if (!unit_at(*p == ' ' ? p + 1 : p, scale, places)) {
-        return not_a_frequency;
-    }
-    // The fraction's first places digits are hertz; any after them must be 0.
-    std::uint64_t value = whole * scale;
-    std::uint32_t place = scale;
-    for (unsigned i = 0U; i < fraction_digits; ++i) {
-        const auto digit = static_cast<unsigned>(fraction[i] - '0');
-        if (i < places) {
-            place /= 10U;
-            value += std::uint64_t{digit} * place;
-        } else if (digit != 0U) {
-            return "not a whole number of hertz";
+    } else {
+        if (unit[0] == ' ') {
+            unit.remove_prefix(1U);
         }
+        if (!unit_of(unit, scale, places)) {
+            return not_a_frequency;
+        }
+    }
+    std::uint64_t value = whole * scale;
+    if (!add_fraction(fraction, scale, places, value)) {
+        return "not a whole number of hertz";
     }
     if (value > MAX_HZ) {
         return "more than 4294967295 Hz, the most that 32 bits hold";
@@ -334,26 +363,30 @@ const char* parse_hz(const char* text, std::uint32_t& hz)
 
 int run(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
-    static const option long_options[] = {
-        {"reference", required_argument, nullptr, 'r'}, {"output", required_argument, nullptr, 'o'},
-        {"pll", required_argument, nullptr, 'p'},       {"drive", required_argument, nullptr, 'd'},
-        {"format", required_argument, nullptr, 'f'},    {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
-    };
+    static const std::array<option, 8> long_options = {{
+        {"reference", required_argument, nullptr, 'r'},
+        {"output", required_argument, nullptr, 'o'},
+        {"pll", required_argument, nullptr, 'p'},
+        {"drive", required_argument, nullptr, 'd'},
+        {"format", required_argument, nullptr, 'f'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    }};
     options o;
     bool help = false;
     bool version = false;
     optind = 0;  // glibc: start afresh, whatever an earlier run left
     opterr = 0;  // the messages below, in this program's form
     for (;;) {
-        const int option = getopt_long(argc, argv, ":r:o:p:d:f:hV", long_options, nullptr);
+        const int option = getopt_long(argc, argv, ":r:o:p:d:f:hV", long_options.data(), nullptr);
         if (option == -1) {
             break;
         }
-        const char* given = argv[optind - 1];
+        const char* given = argument(argv, optind - 1);
         if (option == '?') {
-            const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
-            put_error(err, "unknown option ", optopt != 0 ? short_option : given);
+            const std::array<char, 3> short_option = {'-', static_cast<char>(optopt), '\0'};
+            put_error(err, "unknown option ", optopt != 0 ? short_option.data() : given);
             std::fputc('\n', err);
             return usage_error(err);
         }
@@ -383,12 +416,12 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err)
         return usage_error(err);
     }
     if (optind + 1 < argc) {
-        put_error(err, "extra operand ", argv[optind + 1]);
+        put_error(err, "extra operand ", argument(argv, optind + 1));
         std::fputc('\n', err);
         return usage_error(err);
     }
-    if (parse_in_range(err, "frequency", argv[optind], PLAN_OUTPUT_MIN_HZ, PLAN_OUTPUT_MAX_HZ,
-                       "2.5 kHz to 200 MHz", o.frequency_hz) != 0) {
+    if (parse_in_range(err, "frequency", argument(argv, optind), PLAN_OUTPUT_MIN_HZ,
+                       PLAN_OUTPUT_MAX_HZ, "2.5 kHz to 200 MHz", o.frequency_hz) != 0) {
         return usage_error(err);
     }
 

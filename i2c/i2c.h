@@ -43,6 +43,7 @@ bool si5351_read(Bus& bus, uint8_t address, uint8_t& value)
 template <typename Bus>
 bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
 {
+    // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic): a list that firmware keeps
     uint8_t i = 0U;
     while (i < count) {
         bus.beginTransmission(SI5351_ADDRESS);
@@ -51,6 +52,7 @@ bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
         for (; i < count && writes[i].address == next; ++i, ++next) {
             bus.write(writes[i].value);
         }
+        // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
         if (bus.endTransmission() != 0U) {
             return false;
         }
@@ -91,7 +93,7 @@ template <typename Bus>
 bool si5351_set_output(Bus& bus, const output_writes_list& writes, uint8_t n)
 {
     return si5351_enable_output(bus, n, false) &&
-           si5351_write(bus, writes.write, OUTPUT_WRITE_COUNT) &&
+           si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT) &&
            si5351_enable_output(bus, n, true);
 }
 

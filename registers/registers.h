@@ -190,13 +190,12 @@ constexpr output_writes_list output_writes_of(uint8_t pll_first, const multisynt
 constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, bool pll_b,
                                            output_drive drive) noexcept
 {
-    return output_writes_of(pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS,
-                            pll_registers(encode_divider_params(plan.pll)),
-                            output_registers_address(n),
-                            output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                                             plan.divide_by_4),
-                            output_control_address(n), output_control(true, pll_b, drive),
-                            pll_b ? PLL_B_RESET : PLL_A_RESET);
+    return output_writes_of(
+        pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS, pll_registers(encode_divider_params(plan.pll)),
+        output_registers_address(n),
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4),
+        output_control_address(n), output_control(true, pll_b, drive),
+        pll_b ? PLL_B_RESET : PLL_A_RESET);
 }
 
 #endif

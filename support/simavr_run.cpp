@@ -25,6 +25,7 @@
 //
 // Status 0 on an ordinary end, 1 with a line on standard error otherwise.
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +61,7 @@ struct chip {
     avr_irq_t* irq = nullptr;  // [TWI_IRQ_INPUT], [TWI_IRQ_OUTPUT] of the part
     std::FILE* log = nullptr;
     std::uint64_t busy_until = 0U;
-    std::uint8_t registers[256] = {};
+    std::array<std::uint8_t, 256> registers{};
     bool selected = false;
     bool writing = false;
     bool have_address = false;  // the first byte of a write sets the address
@@ -68,27 +69,52 @@ struct chip {
     std::string line;  // what the program has sent since its last line feed
 };
 
+// simavr's IRQs come as arrays, and its TWI messages as a union.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 void answer(chip& c, std::uint8_t message, std::uint8_t data)
 {
     avr_raise_irq(c.irq + TWI_IRQ_INPUT, avr_twi_irq_msg(message, CHIP_ADDRESS << 1U, data));
 }
 
+avr_twi_msg_t message_of(std::uint32_t value)
+{
+    avr_twi_msg_irq_t message{};
+    message.u.v = value;
+    return message.u.twi;
+}
+
+// Puts the chip on the TWI bus; false when simavr has no TWI.
+bool attach(chip& c, avr_irq_notify_t on_event)
+{
+    static const char* names[] = {"si5351.twi.in", "si5351.twi.out"};
+    c.irq = avr_alloc_irq(&c.avr->irq_pool, 0, 2, names);
+    avr_irq_t* twi_in = avr_io_getirq(c.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
+    avr_irq_t* twi_out = avr_io_getirq(c.avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT);
+    if (c.irq == nullptr || twi_in == nullptr || twi_out == nullptr) {
+        return false;
+    }
+    avr_connect_irq(c.irq + TWI_IRQ_INPUT, twi_in);
+    avr_connect_irq(twi_out, c.irq + TWI_IRQ_OUTPUT);
+    avr_irq_register_notify(c.irq + TWI_IRQ_OUTPUT, on_event, &c);
+    return true;
+}
+// NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+
 void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
 {
     chip& c = *static_cast<chip*>(param);
-    avr_twi_msg_irq_t message{};
-    message.u.v = value;
+    const avr_twi_msg_t message = message_of(value);
     const unsigned long long cycle = c.avr->cycle;
-    if ((message.u.twi.msg & TWI_COND_STOP) != 0U) {
+    if ((message.msg & TWI_COND_STOP) != 0U) {
         if (c.selected) {
             std::fprintf(c.log, "%llu stop\n", cycle);
         }
         c.selected = false;
     }
-    if ((message.u.twi.msg & TWI_COND_START) != 0U) {
-        c.selected = (message.u.twi.addr >> 1U) == CHIP_ADDRESS;
+    if ((message.msg & TWI_COND_START) != 0U) {
+        c.selected = (message.addr >> 1U) == CHIP_ADDRESS;
         if (c.selected) {
-            c.writing = (message.u.twi.addr & 1U) == 0U;
+            c.writing = (message.addr & 1U) == 0U;
             c.have_address = false;
             std::fprintf(c.log, "%llu start %s\n", cycle, c.writing ? "write" : "read");
             answer(c, TWI_COND_ACK, 1U);
@@ -97,19 +123,19 @@ void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
     if (!c.selected) {
         return;
     }
-    if ((message.u.twi.msg & TWI_COND_WRITE) != 0U) {
+    if ((message.msg & TWI_COND_WRITE) != 0U) {
         answer(c, TWI_COND_ACK, 1U);
         if (!c.have_address) {
-            c.address = message.u.twi.data;
+            c.address = message.data;
             c.have_address = true;
         } else {
             std::fprintf(c.log, "%llu write %u 0x%02X\n", cycle, c.address,
-                         static_cast<unsigned>(message.u.twi.data));
-            c.registers[c.address++] = message.u.twi.data;
+                         static_cast<unsigned>(message.data));
+            c.registers.at(c.address++) = message.data;
         }
     }
-    if ((message.u.twi.msg & TWI_COND_READ) != 0U) {
-        std::uint8_t data = c.registers[c.address];
+    if ((message.msg & TWI_COND_READ) != 0U) {
+        std::uint8_t data = c.registers.at(c.address);
         if (c.address == 0U) {
             data = c.avr->cycle < c.busy_until ? 0x80U : 0x00U;
         }
@@ -143,55 +169,109 @@ void quiet_logger(avr_t* /*avr*/, const int level, const char* format, std::va_l
     }
 }
 
+// What the command line asks for; the chip's own settings go into model.
+struct run_options {
+    bool halt = false;
+    unsigned long long cycles = FREQUENCY;
+    const char* input_file = nullptr;
+    const char* chip_log = nullptr;
+    const char* program = nullptr;
+};
+
+// nullptr, or what is wrong with the command line (detail names the word).
+const char* parse_options(const std::vector<std::string_view>& args, run_options& run, chip& model,
+                          const char*& detail)
+{
+    detail = "";
+    if (args.empty()) {
+        return "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
+               "[--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf";
+    }
+    for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
+        const bool has_value = i + 2U < args.size();
+        const std::string_view option = args[i];
+        detail = option.data();
+        if (option == "--halt") {
+            run.halt = true;
+        } else if (has_value && option == "--cycles") {
+            run.cycles = std::strtoull(args[++i].data(), nullptr, 10);
+        } else if (has_value && option == "--input") {
+            run.input_file = args[++i].data();
+        } else if (has_value && option == "--chip") {
+            run.chip_log = args[++i].data();
+        } else if (has_value && option == "--chip-busy") {
+            model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
+        } else if (has_value && option == "--chip-set") {
+            detail = args[++i].data();
+            char* rest = nullptr;
+            const unsigned long reg = std::strtoul(detail, &rest, 0);
+            if (rest == nullptr || *rest != '=' || reg > 255U) {
+                return "--chip-set takes REGISTER=VALUE, not ";
+            }
+            model.registers.at(reg) = static_cast<std::uint8_t>(
+                std::strtoul(rest + 1, nullptr, 0));  // NOLINT: after the '='
+        } else {
+            return "unknown option ";
+        }
+    }
+    run.program = args.back().data();
+    return nullptr;
+}
+
+bool read_file(const char* path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+// Runs the core for up to cycles, typing input on serial_input meanwhile;
+// returns simavr's state at the end.
+int simulate(avr_t* avr, unsigned long long cycles, const std::string& input,
+             avr_irq_t* serial_input)
+{
+    std::size_t fed = 0U;
+    std::uint64_t next_byte = CYCLES_AFTER_LINE;  // the program's start-up first
+    int state = cpu_Running;
+    while (avr->cycle < cycles && state != cpu_Done && state != cpu_Crashed) {
+        state = avr_run(avr);
+        if (fed < input.size() && avr->cycle >= next_byte) {
+            const auto byte = static_cast<unsigned char>(input[fed++]);
+            avr_raise_irq(serial_input, byte);
+            next_byte = avr->cycle + (byte == '\n' ? CYCLES_AFTER_LINE : CYCLES_PER_BYTE);
+        }
+    }
+    return state;
+}
+
+// Ends the chip's log with the register image.
+bool close_log(chip& model)
+{
+    std::fputs("image", model.log);
+    for (const std::uint8_t value : model.registers) {
+        std::fprintf(model.log, " %02X", static_cast<unsigned>(value));
+    }
+    std::fputc('\n', model.log);
+    return std::fclose(model.log) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the platform's array
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return fail(
-            "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
-            "[--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf",
-            "");
-    }
-    bool halt = false;
-    unsigned long long cycles = FREQUENCY;
-    const char* input_file = nullptr;
-    const char* chip_log = nullptr;
+    run_options run;
     chip model;
-    for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
-        const bool has_value = i + 2U < args.size();
-        if (args[i] == "--halt") {
-            halt = true;
-        } else if (args[i] == "--cycles" && has_value) {
-            cycles = std::strtoull(args[++i].data(), nullptr, 10);
-        } else if (args[i] == "--input" && has_value) {
-            input_file = args[++i].data();
-        } else if (args[i] == "--chip" && has_value) {
-            chip_log = args[++i].data();
-        } else if (args[i] == "--chip-busy" && has_value) {
-            model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
-        } else if (args[i] == "--chip-set" && has_value) {
-            char* rest = nullptr;
-            const unsigned long reg = std::strtoul(args[++i].data(), &rest, 0);
-            if (rest == nullptr || *rest != '=' || reg > 255U) {
-                return fail("--chip-set takes REGISTER=VALUE, not ", args[i].data());
-            }
-            model.registers[reg] = static_cast<std::uint8_t>(std::strtoul(rest + 1, nullptr, 0));
-        } else {
-            return fail("unknown option ", args[i].data());
-        }
+    const char* detail = "";
+    if (const char* problem = parse_options(args, run, model, detail)) {
+        return fail(problem, detail);
     }
-    const char* program = args.back().data();
+    const char* program = run.program;
 
     std::string input;
-    if (input_file != nullptr) {
-        std::ifstream in(input_file, std::ios::binary);
-        if (!in) {
-            return fail("cannot read ", input_file);
-        }
-        input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (run.input_file != nullptr && !read_file(run.input_file, input)) {
+        return fail("cannot read ", run.input_file);
     }
 
     avr_global_logger_set(quiet_logger);
@@ -217,44 +297,20 @@ int main(int argc, char** argv)
     }
 
     model.avr = avr;
-    if (chip_log != nullptr) {
-        model.log = std::fopen(chip_log, "w");
+    if (run.chip_log != nullptr) {
+        model.log = std::fopen(run.chip_log, "w");
         if (model.log == nullptr) {
-            return fail("cannot write ", chip_log);
+            return fail("cannot write ", run.chip_log);
         }
-        static const char* names[] = {"si5351.twi.in", "si5351.twi.out"};
-        model.irq = avr_alloc_irq(&avr->irq_pool, 0, 2, names);
-        avr_irq_t* twi_in = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
-        avr_irq_t* twi_out = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT);
-        if (model.irq == nullptr || twi_in == nullptr || twi_out == nullptr) {
+        if (!attach(model, bus_event)) {
             return fail("simavr has no ", "TWI");
         }
-        avr_connect_irq(model.irq + TWI_IRQ_INPUT, twi_in);
-        avr_connect_irq(twi_out, model.irq + TWI_IRQ_OUTPUT);
-        avr_irq_register_notify(model.irq + TWI_IRQ_OUTPUT, bus_event, &model);
     }
-    avr_irq_register_notify(output, byte_sent, chip_log != nullptr ? &model : nullptr);
+    avr_irq_register_notify(output, byte_sent, run.chip_log != nullptr ? &model : nullptr);
 
-    std::size_t fed = 0U;
-    std::uint64_t next_byte = CYCLES_AFTER_LINE;  // the program's start-up first
-    int state = cpu_Running;
-    while (avr->cycle < cycles && state != cpu_Done && state != cpu_Crashed) {
-        state = avr_run(avr);
-        if (fed < input.size() && avr->cycle >= next_byte) {
-            const auto byte = static_cast<unsigned char>(input[fed++]);
-            avr_raise_irq(serial_input, byte);
-            next_byte = avr->cycle + (byte == '\n' ? CYCLES_AFTER_LINE : CYCLES_PER_BYTE);
-        }
-    }
-    if (model.log != nullptr) {
-        std::fputs("image", model.log);
-        for (const std::uint8_t value : model.registers) {
-            std::fprintf(model.log, " %02X", static_cast<unsigned>(value));
-        }
-        std::fputc('\n', model.log);
-        if (std::fclose(model.log) != 0) {
-            return fail("cannot write ", chip_log);
-        }
+    const int state = simulate(avr, run.cycles, input, serial_input);
+    if (model.log != nullptr && !close_log(model)) {
+        return fail("cannot write ", run.chip_log);
     }
     if (std::fflush(stdout) != 0) {
         return fail("cannot write the output of ", program);
@@ -262,7 +318,7 @@ int main(int argc, char** argv)
     if (state == cpu_Crashed) {
         return fail("crashed: ", program);
     }
-    if (halt && state != cpu_Done) {
+    if (run.halt && state != cpu_Done) {
         return fail("did not stop within its cycles: ", program);
     }
     return 0;

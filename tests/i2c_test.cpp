@@ -2,6 +2,7 @@
 // simulator harness does: registers whose address advances with each byte,
 // a status that reads busy until told otherwise, and a log of transactions.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,9 +34,9 @@ void PrintTo(const transaction& t, std::ostream* out)
     }
 }
 
-class model_bus {
-public:
-    std::uint8_t registers[256] = {};
+// All of it in the open: the tests set the chip up and read what it got.
+struct model_bus {
+    std::array<std::uint8_t, 256> registers{};
     bool busy = false;
     bool present = true;
     unsigned nack_at = 0U;  // the transaction that the chip does not acknowledge, from 1
@@ -59,7 +60,7 @@ public:
         }
         pointer_ = static_cast<std::uint8_t>(t.bytes.at(0));
         for (std::size_t i = 1U; i < t.bytes.size(); ++i) {
-            registers[pointer_++] = static_cast<std::uint8_t>(t.bytes[i]);
+            registers.at(pointer_++) = static_cast<std::uint8_t>(t.bytes[i]);
         }
         return 0U;
     }
@@ -72,7 +73,7 @@ public:
         }
         for (std::uint8_t i = 0U; i < count; ++i) {
             const std::uint8_t value =
-                pointer_ == 0U ? (busy ? 0x80U : 0x00U) : registers[pointer_];
+                pointer_ == 0U ? (busy ? 0x80U : 0x00U) : registers.at(pointer_);
             ++pointer_;
             log.back().bytes.push_back(value);
             unread_.push_back(value);
@@ -89,8 +90,8 @@ public:
         return value;
     }
 
-private:
     bool answers() const { return present && address_ == SI5351_ADDRESS && log.size() != nack_at; }
+
     std::uint8_t address_ = 0U;
     std::uint8_t pointer_ = 0U;
     std::vector<int> unread_;

@@ -2,6 +2,7 @@
 // standard error and status; its csv read back through the plan tests'
 // block decoder; write faults for each format; the README's examples.
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -36,10 +37,10 @@ std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, con
                 unsigned control_address, unsigned control, unsigned reset)
 {
     std::string text = "address,value\n";
-    char line[32];
+    std::array<char, 32> line{};
     const auto add = [&](unsigned address, unsigned value) {
-        std::snprintf(line, sizeof line, "%u,0x%02X\n", address, value);
-        text += line;
+        std::snprintf(line.data(), line.size(), "%u,0x%02X\n", address, value);
+        text += line.data();
     };
     for (unsigned i = 0U; i < 8U; ++i) {
         add(pll_first + i, pll.at(i));
@@ -63,7 +64,7 @@ std::string row_name(const testing::TestParamInfo<Row>& info)
     return info.param.name;
 }
 
-const char try_help[] = "Try 'fracdiv-plan --help'.\n";
+const std::string try_help = "Try 'fracdiv-plan --help'.\n";
 
 struct cli_row {
     const char* name;
@@ -356,13 +357,9 @@ TEST_P(Arguments, ExactStreamsAndStatus)
     const cli_row& row = GetParam();
     const outcome result = run(row.args);
     EXPECT_EQ(result.status, row.status);
-    if (row.status == 2) {
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, row.err + try_help);
-    } else {
-        EXPECT_EQ(result.out, row.out);
-        EXPECT_EQ(result.err, row.err);
-    }
+    // A usage error or a bad value: nothing on stdout, and the pointer to --help.
+    EXPECT_EQ(result.out, row.status == 2 ? "" : row.out);
+    EXPECT_EQ(result.err, row.status == 2 ? row.err + try_help : row.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plan, Arguments, testing::ValuesIn(cli_rows), row_name<cli_row>);
@@ -408,11 +405,13 @@ decoded_output decode_csv(const std::string& text, std::uint32_t reference_hz)
         if (std::sscanf(line.c_str(), "%u,0x%2X", &address, &value) != 2) {
             return {};
         }
+        // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): within the blocks
         if (address >= 26U && address < 34U) {
             pll.value[address - 26U] = static_cast<std::uint8_t>(value);
         } else if (address >= 42U && address < 50U) {
             out.value[address - 42U] = static_cast<std::uint8_t>(value);
         }
+        // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
         ++count;
     }
     const plan_cases::decoded_block p = plan_cases::decode(pll);
@@ -426,6 +425,29 @@ decoded_output decode_csv(const std::string& text, std::uint32_t reference_hz)
     return result;
 }
 
+// The csv for output_hz from reference_hz gives the plan's achieved output.
+testing::AssertionResult csv_gives_the_plan(std::uint32_t reference_hz, std::uint32_t output_hz)
+{
+    const clock_plan plan = plan_clock(reference_hz, output_hz);
+    const outcome result = run(
+        {"--format=csv", "--reference=" + std::to_string(reference_hz), std::to_string(output_hz)});
+    if (result.status != (plan.ok ? 0 : 1)) {
+        return testing::AssertionFailure() << "status " << result.status << ": " << result.err;
+    }
+    if (!plan.ok) {
+        return testing::AssertionSuccess();
+    }
+    const decoded_output decoded = decode_csv(result.out, reference_hz);
+    // numerator / denominator against the plan's, both times 128.
+    if (!decoded.ok || decoded.numerator != plan.output_numerator * 128U ||
+        decoded.denominator != plan.output_denominator * 128U) {
+        return testing::AssertionFailure() << "the csv decodes to " << decoded.numerator << " / "
+                                           << decoded.denominator << ":\n"
+                                           << result.out;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
 {
     cases::sample random;
@@ -433,21 +455,7 @@ TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
         for (unsigned i = 0U; i < 100U; ++i) {
             // Outputs of every magnitude from 2.5 kHz to 200 MHz.
             const std::uint32_t output_hz = 2500U + (random.next() >> (i % 16U)) % 199997501U;
-            const clock_plan plan = plan_clock(reference_hz, output_hz);
-            const outcome result =
-                run({"--format=csv", "--reference=" + std::to_string(reference_hz),
-                     std::to_string(output_hz)});
-            if (!plan.ok) {
-                EXPECT_EQ(result.status, 1);
-                continue;
-            }
-            ASSERT_EQ(result.status, 0) << output_hz << ": " << result.err;
-            const decoded_output decoded = decode_csv(result.out, reference_hz);
-            ASSERT_TRUE(decoded.ok) << result.out;
-            // numerator / denominator == plan.output_numerator / plan.output_denominator:
-            // both sides are the plan's, times 128.
-            EXPECT_EQ(decoded.numerator, plan.output_numerator * 128U) << output_hz;
-            EXPECT_EQ(decoded.denominator, plan.output_denominator * 128U) << output_hz;
+            EXPECT_TRUE(csv_gives_the_plan(reference_hz, output_hz)) << output_hz << " Hz";
         }
     }
 }

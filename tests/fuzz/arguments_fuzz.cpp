@@ -4,75 +4,87 @@
 // holds nothing; status 1 one line; status 2 one line and the pointer to
 // --help, or nothing else.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/plan_cli.h"
 
 namespace {
 
-std::size_t lines_in(const char* text, std::size_t size)
-{
-    std::size_t lines = 0U;
-    for (std::size_t i = 0U; i < size; ++i) {
-        lines += text[i] == '\n' ? 1U : 0U;
+// Standard output or error, as run writes it, in memory.
+class memory_stream {
+public:
+    memory_stream() : stream_(open_memstream(&text_, &size_)) {}
+    memory_stream(const memory_stream&) = delete;
+    memory_stream& operator=(const memory_stream&) = delete;
+    memory_stream(memory_stream&&) = delete;
+    memory_stream& operator=(memory_stream&&) = delete;
+    ~memory_stream()
+    {
+        close();
+        std::free(text_);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
     }
-    return lines;
-}
+    std::FILE* stream() const { return stream_; }
+    // The text written, once the stream is closed.
+    std::string_view close()
+    {
+        if (stream_ != nullptr) {
+            std::fclose(stream_);
+            stream_ = nullptr;
+        }
+        return {text_ == nullptr ? "" : text_, size_};
+    }
+
+private:
+    char* text_ = nullptr;
+    std::size_t size_ = 0U;
+    std::FILE* stream_ = nullptr;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> words{"fracdiv-plan"};
-    std::string word;
-    for (std::size_t i = 0U; i < size && words.size() < 16U; ++i) {
-        if (data[i] == 0U) {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word += static_cast<char>(data[i]);
+    std::size_t start = 0U;
+    while (start <= input.size() && words.size() < 16U) {
+        const std::size_t end = std::min(input.find('\0', start), input.size());
+        if (end > start || end < input.size()) {
+            words.emplace_back(input.substr(start, end - start));
         }
-    }
-    if (!word.empty()) {
-        words.push_back(word);
+        start = end + 1U;
     }
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1U);
     for (std::string& w : words) {
         argv.push_back(w.data());
     }
     argv.push_back(nullptr);
 
-    char* out_text = nullptr;
-    std::size_t out_size = 0U;
-    char* err_text = nullptr;
-    std::size_t err_size = 0U;
-    std::FILE* out = open_memstream(&out_text, &out_size);
-    std::FILE* err = open_memstream(&err_text, &err_size);
-    if (out == nullptr || err == nullptr) {
+    memory_stream out;
+    memory_stream err;
+    if (out.stream() == nullptr || err.stream() == nullptr) {
         std::abort();
     }
-    const int status = plan_cli::run(static_cast<int>(words.size()), argv.data(), out, err);
-    std::fclose(out);
-    std::fclose(err);
-    const std::size_t err_lines = lines_in(err_text, err_size);
-    const char try_help[] = "Try 'fracdiv-plan --help'.\n";
-    bool sound = false;
-    if (status == 0) {
-        sound = err_size == 0U && out_size > 0U;
-    } else if (status == 1) {
-        sound = out_size == 0U && err_lines == 1U;
-    } else if (status == 2) {
-        sound = out_size == 0U && err_lines == 2U && err_size > std::strlen(try_help) &&
-                std::strcmp(err_text + err_size - std::strlen(try_help), try_help) == 0;
-    }
-    std::free(out_text);
-    std::free(err_text);
+    const int status =
+        plan_cli::run(static_cast<int>(words.size()), argv.data(), out.stream(), err.stream());
+    const std::string_view written = out.close();
+    const std::string_view said = err.close();
+    const auto lines = static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n'));
+    const std::string_view try_help = "Try 'fracdiv-plan --help'.\n";
+    const bool sound =
+        (status == 0 && said.empty() && !written.empty()) ||
+        (status == 1 && written.empty() && lines == 1U) ||
+        (status == 2 && written.empty() && lines == 2U && said.size() > try_help.size() &&
+         said.substr(said.size() - try_help.size()) == try_help);
     if (!sound) {
         std::abort();
     }

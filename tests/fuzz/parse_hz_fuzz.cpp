@@ -13,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // An argument ends at its first NUL, as the platform passes it.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string argument = text.substr(0, text.find('\0'));
     std::uint32_t hz = 0U;

@@ -92,6 +92,7 @@ multisynth_registers block_at(const std::vector<std::uint8_t>& image, unsigned f
 {
     multisynth_registers block{};
     for (unsigned i = 0U; i < 8U; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): i is below 8
         block.value[i] = image.at(first + i);
     }
     return block;
@@ -280,6 +281,7 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
 
 int main(int argc, char** argv)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the platform's array
     const std::vector<std::string> args(argv, argv + argc);
     chip_log log;
     if (args.size() == 7U && args[1] == "set" && read_log(args[2].c_str(), log)) {
