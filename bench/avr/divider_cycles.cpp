@@ -2,8 +2,6 @@
 // ATmega328P, a line per ratio: "<cycles> <dividend> <divisor> <name>".
 
 #include "measure.h"
-#include "support/avr/serial.h"
-#include "support/text.h"
 
 namespace {
 
@@ -39,14 +37,8 @@ int main()
     start_cycle_counter();
     const uint16_t overhead = cycles_of_nothing();
     for (const ratio& r : ratios) {
-        put_number(serial_put, cycles_of_call(r.dividend, r.divisor) - overhead);
-        serial_put(' ');
-        put_number(serial_put, r.dividend);
-        serial_put(' ');
-        put_number(serial_put, r.divisor);
-        serial_put(' ');
-        put_text(serial_put, r.name);
-        serial_put('\n');
+        put_row(static_cast<uint16_t>(cycles_of_call(r.dividend, r.divisor) - overhead), r.dividend,
+                r.divisor, r.name);
     }
     stop();
 }

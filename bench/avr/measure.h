@@ -8,6 +8,8 @@
 #include <stdint.h>
 
 #include "divider/divider.h"
+#include "support/avr/serial.h"
+#include "support/text.h"
 
 // Timer1 counts every CPU cycle; a call is far shorter than its 65536-cycle
 // period, so one subtraction of two readings is exact.
@@ -37,6 +39,19 @@ inline uint16_t cycles_of_nothing()
     __asm__ volatile("");
     const uint16_t end = TCNT1;
     return static_cast<uint16_t>(end - start);
+}
+
+// One line of a benchmark's table: "<cycles> <x> <y> <name>".
+inline void put_row(uint16_t cycles, uint32_t x, uint32_t y, const char* name)
+{
+    put_number(serial_put, cycles);
+    serial_put(' ');
+    put_number(serial_put, x);
+    serial_put(' ');
+    put_number(serial_put, y);
+    serial_put(' ');
+    put_text(serial_put, name);
+    serial_put('\n');
 }
 
 #endif

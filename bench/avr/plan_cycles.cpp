@@ -5,8 +5,6 @@
 #include "measure.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
-#include "support/avr/serial.h"
-#include "support/text.h"
 
 namespace {
 
@@ -51,14 +49,8 @@ int main()
     start_cycle_counter();
     const uint16_t overhead = cycles_of_nothing();
     for (const change& c : changes) {
-        put_number(serial_put, cycles_of_change(c.reference_hz, c.output_hz) - overhead);
-        serial_put(' ');
-        put_number(serial_put, c.reference_hz);
-        serial_put(' ');
-        put_number(serial_put, c.output_hz);
-        serial_put(' ');
-        put_text(serial_put, c.name);
-        serial_put('\n');
+        put_row(static_cast<uint16_t>(cycles_of_change(c.reference_hz, c.output_hz) - overhead),
+                c.reference_hz, c.output_hz, c.name);
     }
     stop();
 }
