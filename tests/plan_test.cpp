@@ -184,8 +184,11 @@ TEST_P(Sweeps, EveryPlanObeysTheRules)
     const sweep_result result = sweep(row.reference_hz, stride);
     EXPECT_EQ(result.failure, "") << "output " << result.failing_output << " Hz";
     std::cout << row.name << ": " << result.planned << " plans, " << result.unplannable
-              << " outputs in range without a plan, the first at " << result.first_unplannable
-              << " Hz\n";
+              << " outputs in range without a plan";
+    if (result.unplannable != 0U) {
+        std::cout << ", the first at " << result.first_unplannable << " Hz";
+    }
+    std::cout << "\n";
     if (stride == 1U) {
         EXPECT_EQ(result.unplannable, row.unplannable);
     }
