@@ -159,8 +159,8 @@ int parse_in_range(std::FILE* err, const char* what, const char* text, std::uint
         return bad_value(err, what, text, why);
     }
     if (value < least || value > most) {
-        std::fprintf(err, "fracdiv-plan: invalid %s '%s': %u Hz is outside %s\n", what, text, value,
-                     range);
+        put_invalid(err, what, text);
+        std::fprintf(err, ": %u Hz is outside %s\n", value, range);
         return 2;
     }
     hz = value;
