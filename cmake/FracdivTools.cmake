@@ -58,6 +58,21 @@ function(fracdiv_needs result)
     endif()
 endfunction()
 
+# fracdiv_cross_build(<name> <folder> <toolchain file>): the programs of
+# <folder> (beside the calling CMakeLists.txt) for one core, built by its
+# cross compiler as a build of their own, into the folder of the same name
+# in the calling build folder.
+include(ExternalProject)
+function(fracdiv_cross_build name folder toolchain)
+    ExternalProject_Add(${name}
+        SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${folder}
+        BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/${folder}
+        CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}
+                   -DCMAKE_BUILD_TYPE=
+        BUILD_ALWAYS ON
+        INSTALL_COMMAND "")
+endfunction()
+
 function(fracdiv_left_out_summary)
     get_property(left_out GLOBAL PROPERTY FRACDIV_LEFT_OUT)
     if(NOT left_out)
