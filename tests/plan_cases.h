@@ -360,6 +360,30 @@ inline plan_rule output_divider(const decoded_block& out, uint32_t& d)
     return RULES_HELD;
 }
 
+// What a PLL block and an output block give from reference_hz, read from
+// their bytes alone: the output as numerator / denominator hertz, with
+// numerator = reference * ((P1 + 512) * P3 + P2), the VCO times 128 * P3,
+// and denominator = 128 * P3 * d * R. ok is false where the output block
+// means no divider that a plan may have (output_divider) or P3 is 0.
+struct block_output {
+    bool ok;
+    uint64_t numerator;
+    uint64_t denominator;
+};
+
+inline block_output output_of(uint32_t reference_hz, const multisynth_registers& pll_block,
+                              const multisynth_registers& output_block)
+{
+    const decoded_block pll = decode(pll_block);
+    const decoded_block out = decode(output_block);
+    uint32_t d = 0U;
+    if (pll.p3 == 0U || output_divider(out, d) != RULES_HELD) {
+        return block_output{false, 0U, 0U};
+    }
+    return block_output{true, reference_hz * ((uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2),
+                        (uint64_t{128U} * pll.p3 * d) << out.r_div_log2};
+}
+
 // The first rule that the plan for output_hz from reference_hz breaks, read
 // from its packed blocks alone (and, for the smallest divider, from the
 // feedback ratio that the next smaller one would get, worked out here), or

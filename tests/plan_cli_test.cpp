@@ -382,13 +382,7 @@ TEST(PlanHelp, ListsTheFormsAndOptions)
 
 // The csv read back: its two blocks decoded as the register table says,
 // and the frequency they give, for the plan's achieved one.
-struct decoded_output {
-    bool ok = false;
-    std::uint64_t numerator = 0U;    // reference * m
-    std::uint64_t denominator = 0U;  // 128 * P3 * d * R
-};
-
-decoded_output decode_csv(const std::string& text, std::uint32_t reference_hz)
+plan_cases::block_output decode_csv(const std::string& text, std::uint32_t reference_hz)
 {
     std::istringstream lines(text);
     std::string line;
@@ -414,14 +408,8 @@ decoded_output decode_csv(const std::string& text, std::uint32_t reference_hz)
         // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
         ++count;
     }
-    const plan_cases::decoded_block p = plan_cases::decode(pll);
-    const plan_cases::decoded_block o = plan_cases::decode(out);
-    const std::uint64_t m = (std::uint64_t{p.p1} + 512U) * p.p3 + p.p2;
-    const std::uint64_t d = o.divby4 == 3U ? 4U : (o.p1 + 512U) / 128U;
-    decoded_output result;
-    result.ok = count == 18U;
-    result.numerator = reference_hz * m;
-    result.denominator = std::uint64_t{128U} * p.p3 * d << o.r_div_log2;
+    plan_cases::block_output result = plan_cases::output_of(reference_hz, pll, out);
+    result.ok = result.ok && count == 18U;
     return result;
 }
 
@@ -437,7 +425,7 @@ testing::AssertionResult csv_gives_the_plan(std::uint32_t reference_hz, std::uin
     if (!plan.ok) {
         return testing::AssertionSuccess();
     }
-    const decoded_output decoded = decode_csv(result.out, reference_hz);
+    const plan_cases::block_output decoded = decode_csv(result.out, reference_hz);
     // numerator / denominator against the plan's, both times 128.
     if (!decoded.ok || decoded.numerator != plan.output_numerator * 128U ||
         decoded.denominator != plan.output_denominator * 128U) {

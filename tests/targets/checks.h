@@ -1,4 +1,4 @@
-// The divider header's cases, run and reported a line each through a single
+// The headers' cases, run and reported a line each through a single
 // character output, with no library: the same text on every core, so that a
 // target's report is held against the host's.
 //

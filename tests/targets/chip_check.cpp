@@ -98,36 +98,18 @@ multisynth_registers block_at(const std::vector<std::uint8_t>& image, unsigned f
     return block;
 }
 
-// CLK0 as the image sets it, output / denominator hertz; false when the
-// image does not set it to an output (powered down, another source, a
-// divider that is not one).
-bool clk0_of(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
-             std::uint64_t& numerator, std::uint64_t& denominator)
+// CLK0 as the image sets it; not ok where the image does not set it to an
+// output (powered down, disabled, another source, a divider that is not one).
+plan_cases::block_output clk0_of(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz)
 {
     const std::uint8_t control = image.at(output_control_address(0U));
     if ((control & 0x80U) != 0U || (control & 0x0CU) != 0x0CU ||
         (image.at(OUTPUT_ENABLE_CONTROL) & 1U) != 0U) {
-        return false;
+        return {};
     }
-    const plan_cases::decoded_block pll = plan_cases::decode(
-        block_at(image, (control & 0x20U) != 0U ? PLL_B_REGISTERS : PLL_A_REGISTERS));
-    const plan_cases::decoded_block out =
-        plan_cases::decode(block_at(image, output_registers_address(0U)));
-    std::uint64_t d = 0U;
-    if (out.divby4 == 3U) {
-        d = 4U;
-    } else if (out.p3 != 0U && out.p2 == 0U && (out.p1 + 512U) % 128U == 0U) {
-        d = (out.p1 + 512U) / 128U;
-    } else {
-        return false;
-    }
-    if (pll.p3 == 0U) {
-        return false;
-    }
-    // VCO = reference * ((P1 + 512) * P3 + P2) / (128 * P3); output = VCO / (d * R).
-    numerator = reference_hz * ((std::uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2);
-    denominator = (std::uint64_t{128U} * pll.p3 * d) << out.r_div_log2;
-    return true;
+    return plan_cases::output_of(
+        reference_hz, block_at(image, (control & 0x20U) != 0U ? PLL_B_REGISTERS : PLL_A_REGISTERS),
+        block_at(image, output_registers_address(0U)));
 }
 
 // The writes from events[first, last): one whole setting of output 0 on
@@ -186,16 +168,16 @@ void check_sequence(const std::vector<event>& events, std::size_t first, std::si
 void check_frequency(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
                      std::uint32_t output_hz, const std::string& what)
 {
-    std::uint64_t numerator = 0U;
-    std::uint64_t denominator = 0U;
     const clock_plan plan = plan_clock(reference_hz, output_hz);
-    if (!clk0_of(image, reference_hz, numerator, denominator)) {
+    const plan_cases::block_output clk0 = clk0_of(image, reference_hz);
+    if (!clk0.ok) {
         fail(what + ": the image does not set CLK0 to an output");
-    } else if (!plan.ok || wide{numerator} * plan.output_denominator !=
-                               wide{plan.output_numerator} * denominator) {
-        fail(
-            what + ": CLK0 is " + std::to_string(numerator / denominator) + " Hz, not the plan's " +
-            std::to_string(plan.ok ? plan.output_numerator / plan.output_denominator : 0U) + " Hz");
+    } else if (!plan.ok || wide{clk0.numerator} * plan.output_denominator !=
+                               wide{plan.output_numerator} * clk0.denominator) {
+        fail(what + ": CLK0 is " + std::to_string(clk0.numerator / clk0.denominator) +
+             " Hz, not the plan's " +
+             std::to_string(plan.ok ? plan.output_numerator / plan.output_denominator : 0U) +
+             " Hz");
     }
 }
 
