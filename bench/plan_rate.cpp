@@ -50,6 +50,7 @@ int main()
     std::atomic<std::uint64_t> all_broken{0U};
     start = std::chrono::steady_clock::now();
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (unsigned i = 0U; i < threads; ++i) {
         pool.emplace_back([&all_broken, i, threads] { all_broken += check(1U + i, threads); });
     }
