@@ -1,12 +1,11 @@
 // fracdiv: print the Si5351 multisynth divider parameters for the built-in
 // ratio. Takes no input: arguments are ignored.
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "close_stdout.h"
 #include "divider/divider.h"
 
 namespace {
@@ -27,12 +26,5 @@ int main()
     std::printf("%u + %u / %u\n", ratio.a, ratio.b, ratio.c);
     std::printf("%u %u %u\n", params.p1, params.p2, params.p3);
     std::printf("%X %X %X\n", params.p1, params.p2, params.p3);
-
-    // What is still buffered is written here; a line-buffered stream may
-    // have failed already.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "fracdiv: write error: %s\n", std::strerror(errno));
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    return close_stdout("fracdiv", EXIT_SUCCESS);
 }

@@ -10,12 +10,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fracdiv_version.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
-
-#ifndef FRACDIV_VERSION
-#error "FRACDIV_VERSION is set by the build, from the project's version"
-#endif
 
 namespace plan_cli {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "child.h"
 #include "divider_cases.h"
+#include "fracdiv_version.h"
 #include "plan/plan.h"
 #include "plan_cases.h"
 
