@@ -3,11 +3,12 @@
 
 #include "plan_cli.h"
 
-#include <getopt.h>
-
 #include <array>
+#include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "fracdiv_version.h"
@@ -19,43 +20,6 @@ namespace {
 
 constexpr std::uint32_t MAX_HZ = 0xFFFFFFFFU;
 
-enum class format { text, csv, c };
-
-struct options {
-    std::uint32_t reference_hz = 25000000U;
-    std::uint8_t output = 0U;
-    bool pll_b = false;
-    output_drive drive = DRIVE_8MA;
-    format form = format::text;
-    std::uint32_t frequency_hz = 0U;
-};
-
-const char* const usage =
-    "Usage: fracdiv-plan [OPTION]... FREQUENCY\n"
-    "Print the Si5351 register writes that set an output to FREQUENCY.\n"
-    "\n"
-    "FREQUENCY and HZ are whole hertz: digits (7074000), or a decimal number\n"
-    "with a unit, Hz, kHz or MHz in any case, attached or after one space\n"
-    "(7.074MHz, '7.074 MHz', 7074kHz). Outputs are 2.5 kHz to 200 MHz.\n"
-    "\n"
-    "  -r, --reference=HZ   the reference at the PLL's input, 10 MHz to 40 MHz\n"
-    "                       (default 25 MHz)\n"
-    "  -o, --output=N       the output, 0 to 5 (default 0)\n"
-    "  -p, --pll=A|B        the PLL that drives it (default A)\n"
-    "  -d, --drive=MA       its drive strength in mA: 2, 4, 6 or 8 (default 8)\n"
-    "  -f, --format=FORMAT  text (the default), csv or c\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 when the writes were printed, 1 when FREQUENCY has no plan\n"
-    "or the output could not be written, 2 for a bad argument.\n";
-
-// argv[i], from the platform's array.
-const char* argument(char** argv, int i)
-{
-    return argv[i];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-}
-
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -64,6 +28,55 @@ bool is_digit(char c)
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_in_any_case(std::string_view x, std::string_view y)
+{
+    if (x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0U; i < x.size(); ++i) {
+        if (lower(x[i]) != lower(y[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Not compare or substr, which may throw: the program does without the
+// C++ runtime.
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::string_view(text.data(), prefix.size()) == prefix;
+}
+
+bool all_digits(std::string_view text)
+{
+    for (const char c : text) {
+        if (!is_digit(c)) {
+            return false;
+        }
+    }
+    return !text.empty();
+}
+
+// The element at index i of an array, which the caller keeps below N.
+template <typename T, std::size_t N>
+T& slot(std::array<T, N>& array, std::size_t i)
+{
+    return *std::next(array.begin(), static_cast<std::ptrdiff_t>(i));
+}
+
+template <typename T, std::size_t N>
+const T& slot(const std::array<T, N>& array, std::size_t i)
+{
+    return *std::next(array.cbegin(), static_cast<std::ptrdiff_t>(i));
+}
+
+// argv[i], from the platform's array.
+const char* argument(const char* const* argv, int i)
+{
+    return argv[i];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
 }
 
 // A unit, in any case, and the places of a fraction it takes in whole
@@ -98,6 +111,343 @@ bool add_fraction(std::string_view fraction, std::uint32_t scale, unsigned place
     return true;
 }
 
+// Digits, leading zeros and all; more than 32 bits hold reads as MAX_HZ.
+std::uint32_t number_of(std::string_view digits)
+{
+    std::uint64_t value = 0U;
+    for (const char c : digits) {
+        value = value * 10U + static_cast<unsigned>(c - '0');
+        if (value > MAX_HZ) {
+            return MAX_HZ;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// The values that options and the operand take, and how each is read.
+enum class value_kind : std::uint8_t {
+    hertz,   // parse_hz, then within least to most
+    number,  // digits, leading zeros allowed, within least to most
+    choice,  // one of the rule's keywords in any case; a number as digits
+};
+
+enum rule_index : std::size_t {
+    FREQUENCY_RULE,
+    REFERENCE_RULE,
+    OUTPUT_RULE,
+    PLL_RULE,
+    DRIVE_RULE,
+    FORMAT_RULE,
+    RULE_COUNT,
+    NO_RULE = RULE_COUNT,
+};
+
+struct value_rule {
+    const char* subject;  // "invalid <subject> '<value>'"
+    value_kind kind;
+    std::uint32_t least;
+    std::uint32_t most;
+    // A unit that may follow a number, in any case, attached or after one
+    // space; nullptr for none.
+    const char* unit;
+};
+
+const std::array<value_rule, RULE_COUNT> rules = {{
+    {"frequency", value_kind::hertz, PLAN_OUTPUT_MIN_HZ, PLAN_OUTPUT_MAX_HZ, nullptr},
+    {"reference", value_kind::hertz, PLAN_REFERENCE_MIN_HZ, PLAN_REFERENCE_MAX_HZ, nullptr},
+    {"output", value_kind::number, 0U, OUTPUT_COUNT - 1U, nullptr},
+    {"PLL", value_kind::choice, 0U, 0U, nullptr},
+    {"drive", value_kind::choice, 0U, 0U, "mA"},
+    {"format", value_kind::choice, 0U, 0U, nullptr},
+}};
+
+// The keywords of the choices, each rule's in the order shown.
+struct keyword {
+    std::size_t rule;
+    const char* name;
+    std::uint8_t value;
+};
+
+const std::array<keyword, 9> keywords = {{
+    {PLL_RULE, "A", 0U},
+    {PLL_RULE, "B", 1U},
+    {DRIVE_RULE, "2", DRIVE_2MA},
+    {DRIVE_RULE, "4", DRIVE_4MA},
+    {DRIVE_RULE, "6", DRIVE_6MA},
+    {DRIVE_RULE, "8", DRIVE_8MA},
+    {FORMAT_RULE, "text", static_cast<std::uint8_t>(format::text)},
+    {FORMAT_RULE, "csv", static_cast<std::uint8_t>(format::csv)},
+    {FORMAT_RULE, "c", static_cast<std::uint8_t>(format::c)},
+}};
+
+enum class option_id : std::uint8_t { reference, output, pll, drive, format, help, version };
+
+// The options: what they are called, what they take, what --help says.
+struct option_entry {
+    option_id id;
+    char letter;             // '\0': a long name alone
+    const char* name;        // the long name, without "--"
+    const char* value_name;  // nullptr: takes no value
+    std::size_t rule;        // the rule of its value, or NO_RULE
+    std::uint32_t initial;   // its value where no option sets it
+    // After the option in --help: "{range}" and "{default}" stand for the
+    // rule's range or keywords and for the initial value; a line feed goes
+    // on under the same column.
+    const char* help;
+};
+
+constexpr std::uint32_t DEFAULT_REFERENCE_HZ = 25000000U;
+
+const std::array<option_entry, 7> options = {{
+    {option_id::reference, 'r', "reference", "HZ", REFERENCE_RULE, DEFAULT_REFERENCE_HZ,
+     "the reference at the PLL's input, {range}\n(default {default})"},
+    {option_id::output, 'o', "output", "N", OUTPUT_RULE, 0U,
+     "the output, {range} (default {default})"},
+    {option_id::pll, 'p', "pll", "A|B", PLL_RULE, 0U, "the PLL that drives it (default {default})"},
+    {option_id::drive, 'd', "drive", "MA", DRIVE_RULE, DRIVE_8MA,
+     "its drive strength in mA: {range} (default {default})"},
+    {option_id::format, 'f', "format", "FORMAT", FORMAT_RULE,
+     static_cast<std::uint32_t>(format::text), "{range} (default {default})"},
+    {option_id::help, 'h', "help", nullptr, NO_RULE, 0U, "show this help and exit"},
+    {option_id::version, 'V', "version", nullptr, NO_RULE, 0U, "show the version and exit"},
+}};
+
+void apply(option_id id, std::uint32_t value, settings& set, request& next)
+{
+    switch (id) {
+        case option_id::reference:
+            set.reference_hz = value;
+            break;
+        case option_id::output:
+            next.output = static_cast<std::uint8_t>(value);
+            break;
+        case option_id::pll:
+            next.pll_b = value != 0U;
+            break;
+        case option_id::drive:
+            next.drive = static_cast<output_drive>(value);
+            break;
+        case option_id::format:
+            set.form = static_cast<format>(value);
+            break;
+        case option_id::help:
+            set.act = action::help;
+            break;
+        case option_id::version:
+            // --help wins, wherever it stands.
+            if (set.act != action::help) {
+                set.act = action::version;
+            }
+            break;
+    }
+}
+
+// Text without a unit that the rule allows after a number, and the space
+// before it.
+std::string_view without_unit(std::string_view text, const value_rule& rule)
+{
+    if (rule.unit == nullptr) {
+        return text;
+    }
+    const std::string_view unit(rule.unit);
+    if (text.size() <= unit.size()) {
+        return text;
+    }
+    std::string_view rest = text;
+    rest.remove_prefix(text.size() - unit.size());
+    if (!same_in_any_case(rest, unit)) {
+        return text;
+    }
+    std::string_view number = text;
+    number.remove_suffix(unit.size());
+    if (number.size() > 1U && number.back() == ' ') {
+        number.remove_suffix(1U);
+    }
+    return number;
+}
+
+// Reads a value by its rule; false, with the problem set, when it is bad.
+bool read_value(std::size_t index, const char* text, std::uint32_t& value, problem& error)
+{
+    const value_rule& rule = slot(rules, index);
+    error.rule = index;
+    error.given = text;
+    if (rule.kind == value_kind::hertz) {
+        std::uint32_t hz = 0U;
+        error.why = parse_hz(text, hz);
+        if (error.why != nullptr) {
+            error.what = problem::kind::bad_value;
+            return false;
+        }
+        if (hz < rule.least || hz > rule.most) {
+            error.what = problem::kind::out_of_range;
+            error.value = hz;
+            return false;
+        }
+        value = hz;
+        return true;
+    }
+    std::string_view word = without_unit(text, rule);
+    if (all_digits(word)) {
+        while (word.size() > 1U && word[0] == '0') {
+            word.remove_prefix(1U);
+        }
+        if (rule.kind == value_kind::number) {
+            const std::uint32_t n = number_of(word);
+            if (n >= rule.least && n <= rule.most) {
+                value = n;
+                return true;
+            }
+        }
+    }
+    if (rule.kind == value_kind::choice) {
+        for (const keyword& k : keywords) {
+            if (k.rule == index && same_in_any_case(word, k.name)) {
+                value = k.value;
+                return true;
+            }
+        }
+    }
+    error.what = problem::kind::bad_value;
+    return false;
+}
+
+// The long option that name is, or else the one it is a prefix of; nullptr
+// for none, or for more than one (ambiguous then true).
+const option_entry* long_option(std::string_view name, bool& ambiguous)
+{
+    ambiguous = false;
+    const option_entry* found = nullptr;
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const option_entry& o : options) {
+        const std::string_view full(o.name);
+        if (full == name) {
+            ambiguous = false;
+            return &o;
+        }
+        if (starts_with(full, name)) {
+            ambiguous = found != nullptr;
+            found = &o;
+        }
+    }
+    return ambiguous ? nullptr : found;
+}
+
+const option_entry* short_option(char letter)
+{
+    for (const option_entry& o : options) {
+        if (o.letter != '\0' && o.letter == letter) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+// One FREQUENCY a run.
+constexpr std::size_t FREQUENCY_OPERANDS = 1U;
+
+// The operands, in order; those past the first extra one are not kept.
+struct operand_list {
+    std::array<const char*, FREQUENCY_OPERANDS + 1U> item{};
+    std::size_t count = 0U;
+    void add(const char* operand)
+    {
+        if (count < item.size()) {
+            slot(item, count++) = operand;
+        }
+    }
+};
+
+// An option found in an argument: nullptr when there is nothing more to
+// do with it; its value when attached; how it was written, for an error.
+struct option_use {
+    const option_entry* option = nullptr;
+    const char* value = nullptr;
+    problem written;
+};
+
+// "--name", "--name=VALUE", or a unique prefix of a name in either form;
+// error set when it is none of these.
+option_use read_long(const char* word, problem& error)
+{
+    option_use use;
+    const std::string_view text(word);
+    std::string_view name = text;
+    const std::size_t equals = text.find('=');
+    if (equals != std::string_view::npos) {
+        name.remove_suffix(text.size() - equals);
+        use.value = std::next(word, static_cast<std::ptrdiff_t>(equals + 1U));
+    }
+    use.written.given = name;
+    std::string_view bare = name;
+    bare.remove_prefix(2U);
+    bool ambiguous = false;
+    use.option = long_option(bare, ambiguous);
+    if (use.option == nullptr) {
+        error.what = ambiguous ? problem::kind::ambiguous_option : problem::kind::unknown_option;
+        error.given = ambiguous ? name : text;
+    } else if (use.option->value_name == nullptr && use.value != nullptr) {
+        error = use.written;
+        error.what = problem::kind::takes_no_value;
+        use.option = nullptr;
+    }
+    return use;
+}
+
+// "-abc": options without a value are applied in turn; the first that
+// takes one ends the cluster, with the rest of it as its value if any.
+// The error is set for a letter that is no option.
+option_use read_cluster(const char* word, arguments& parsed, request& next)
+{
+    option_use use;
+    const std::string_view text(word);
+    for (std::size_t j = 1U; j < text.size(); ++j) {
+        use.written.letter = text[j];
+        use.option = short_option(text[j]);
+        if (use.option == nullptr) {
+            parsed.error = use.written;
+            parsed.error.what = problem::kind::unknown_option;
+            return use;
+        }
+        if (use.option->value_name != nullptr) {
+            if (j + 1U < text.size()) {
+                use.value = std::next(word, static_cast<std::ptrdiff_t>(j + 1U));
+            }
+            return use;
+        }
+        apply(use.option->id, 0U, parsed.set, next);
+    }
+    use.option = nullptr;
+    return use;
+}
+
+// The requests that the operands make, each with the options' settings.
+void read_operands(const operand_list& operands, request next, arguments& parsed)
+{
+    problem& error = parsed.error;
+    if (operands.count == 0U) {
+        error.what = problem::kind::missing_operand;
+        return;
+    }
+    if (operands.count > FREQUENCY_OPERANDS) {
+        error.what = problem::kind::extra_operand;
+        error.given = slot(operands.item, FREQUENCY_OPERANDS);
+        error.previous = slot(operands.item, FREQUENCY_OPERANDS - 1U);
+        return;
+    }
+    for (const char* operand : operands.item) {
+        if (operand == nullptr) {
+            break;
+        }
+        if (!read_value(FREQUENCY_RULE, operand, next.frequency_hz, error)) {
+            return;
+        }
+        slot(parsed.requests.item, parsed.requests.count++) = next;
+    }
+}
+
 // An argument in an error line, as it stands but for control characters,
 // written as \n, \t or \xHH, so that the error stays on one line.
 void put_argument(std::FILE* err, std::string_view text)
@@ -109,107 +459,236 @@ void put_argument(std::FILE* err, std::string_view text)
         } else if (c == '\t') {
             std::fputs("\\t", err);
         } else if (c < 0x20U || c == 0x7FU) {
-            std::fprintf(err, "\\x%02X", c);
+            std::fprintf(err, "\\x%02X", static_cast<unsigned>(c));
         } else {
             std::fputc(c, err);
         }
     }
 }
 
-// "fracdiv-plan: <before>'<argument>'", the start of an error line.
-void put_error(std::FILE* err, const char* before, const char* argument)
+void put_quoted(std::FILE* err, std::string_view text)
 {
-    std::fprintf(err, "fracdiv-plan: %s'", before);
-    put_argument(err, argument);
     std::fputc('\'', err);
-}
-
-// "fracdiv-plan: invalid <what> '<text>'".
-void put_invalid(std::FILE* err, const char* what, const char* text)
-{
-    std::fprintf(err, "fracdiv-plan: invalid %s '", what);
     put_argument(err, text);
     std::fputc('\'', err);
 }
 
-// One error line about a value, then status 2.
-int bad_value(std::FILE* err, const char* what, const char* text, const char* why)
+// Hertz in the largest unit that is not above them: "2.5 kHz", "200 MHz".
+void put_hertz(std::FILE* out, std::uint32_t hz)
 {
-    put_invalid(err, what, text);
-    std::fprintf(err, ": %s\n", why);
+    std::uint32_t scale = 1U;
+    const char* unit = "Hz";
+    if (hz >= 1000000U) {
+        scale = 1000000U;
+        unit = "MHz";
+    } else if (hz >= 1000U) {
+        scale = 1000U;
+        unit = "kHz";
+    }
+    std::fprintf(out, "%" PRIu32, hz / scale);
+    std::uint32_t rest = hz % scale;
+    if (rest != 0U) {
+        std::fputc('.', out);
+        while (rest != 0U) {
+            scale /= 10U;
+            std::fputc('0' + static_cast<int>(rest / scale), out);
+            rest %= scale;
+        }
+    }
+    std::fprintf(out, " %s", unit);
+}
+
+// "<least> to <most>", or a rule's keywords: "A or B", "text, csv or c".
+void put_range(std::FILE* out, std::size_t index)
+{
+    const value_rule& rule = slot(rules, index);
+    if (rule.kind == value_kind::hertz) {
+        put_hertz(out, rule.least);
+        std::fputs(" to ", out);
+        put_hertz(out, rule.most);
+        return;
+    }
+    if (rule.kind == value_kind::number) {
+        std::fprintf(out, "%" PRIu32 " to %" PRIu32, rule.least, rule.most);
+        return;
+    }
+    std::size_t count = 0U;
+    for (const keyword& k : keywords) {
+        count += k.rule == index ? 1U : 0U;
+    }
+    std::size_t shown = 0U;
+    for (const keyword& k : keywords) {
+        if (k.rule == index) {
+            std::fputs(shown == 0U ? "" : shown + 1U == count ? " or " : ", ", out);
+            std::fputs(k.name, out);
+            ++shown;
+        }
+    }
+}
+
+// A value of the rule, as --help shows it.
+void put_value(std::FILE* out, std::size_t index, std::uint32_t value)
+{
+    const value_rule& rule = slot(rules, index);
+    if (rule.kind == value_kind::hertz) {
+        put_hertz(out, value);
+        return;
+    }
+    for (const keyword& k : keywords) {
+        if (k.rule == index && k.value == value) {
+            std::fputs(k.name, out);
+            return;
+        }
+    }
+    std::fprintf(out, "%" PRIu32, value);
+}
+
+// The option as the person wrote it: "-o", or "--output" or a prefix of it.
+void put_option(std::FILE* err, const problem& error)
+{
+    if (error.letter != '\0') {
+        const std::array<char, 2> short_name = {'-', error.letter};
+        put_quoted(err, std::string_view(short_name.data(), short_name.size()));
+    } else {
+        put_quoted(err, error.given);
+    }
+}
+
+// The one printer of the arguments' faults: a line that names the argument,
+// then the pointer to --help. Returns status 2.
+int report(std::FILE* err, const problem& error)
+{
+    std::fputs("fracdiv-plan: ", err);
+    switch (error.what) {
+        case problem::kind::none:
+            break;
+        case problem::kind::unknown_option:
+            std::fputs("unknown option ", err);
+            put_option(err, error);
+            break;
+        case problem::kind::ambiguous_option: {
+            std::fputs("ambiguous option ", err);
+            put_option(err, error);
+            std::string_view prefix = error.given;
+            prefix.remove_prefix(2U);
+            const char* separator = ": ";
+            for (const option_entry& o : options) {
+                if (starts_with(o.name, prefix)) {
+                    std::fprintf(err, "%s--%s", separator, o.name);
+                    separator = " or ";
+                }
+            }
+            break;
+        }
+        case problem::kind::takes_no_value:
+            std::fputs("option ", err);
+            put_option(err, error);
+            std::fputs(" takes no value", err);
+            break;
+        case problem::kind::needs_value:
+            std::fputs("option ", err);
+            put_option(err, error);
+            std::fputs(" needs a value", err);
+            break;
+        case problem::kind::missing_operand:
+            std::fputs("missing FREQUENCY", err);
+            break;
+        case problem::kind::extra_operand: {
+            std::fputs("extra operand ", err);
+            put_quoted(err, error.given);
+            std::uint32_t scale = 0U;
+            unsigned places = 0U;
+            if (unit_of(error.given, scale, places)) {
+                std::fputs(": a unit after a space needs quotes, as in '", err);
+                put_argument(err, error.previous);
+                std::fputc(' ', err);
+                put_argument(err, error.given);
+                std::fputc('\'', err);
+            }
+            break;
+        }
+        case problem::kind::bad_value:
+        case problem::kind::out_of_range: {
+            const value_rule& rule = slot(rules, error.rule);
+            std::fprintf(err, "invalid %s ", rule.subject);
+            put_quoted(err, error.given);
+            if (error.what == problem::kind::out_of_range) {
+                std::fprintf(err, ": %" PRIu32 " Hz is outside ", error.value);
+                put_range(err, error.rule);
+            } else if (error.why != nullptr) {
+                std::fprintf(err, ": %s", error.why);
+            } else {
+                std::fputs(": not ", err);
+                put_range(err, error.rule);
+                if (rule.unit != nullptr) {
+                    std::fprintf(err, " (%s)", rule.unit);
+                }
+            }
+            break;
+        }
+    }
+    std::fputs("\nTry 'fracdiv-plan --help'.\n", err);
     return 2;
 }
 
-int usage_error(std::FILE* err)
+void print_usage(std::FILE* out)
 {
-    std::fputs("Try 'fracdiv-plan --help'.\n", err);
-    return 2;
-}
-
-// A frequency within [least, most], or status 2 with the range named.
-int parse_in_range(std::FILE* err, const char* what, const char* text, std::uint32_t least,
-                   std::uint32_t most, const char* range, std::uint32_t& hz)
-{
-    std::uint32_t value = 0U;
-    const char* why = parse_hz(text, value);
-    if (why != nullptr) {
-        return bad_value(err, what, text, why);
+    std::fputs(
+        "Usage: fracdiv-plan [OPTION]... FREQUENCY\n"
+        "Print the Si5351 register writes that set an output to FREQUENCY.\n"
+        "\n"
+        "FREQUENCY and HZ are whole hertz: digits (7074000), or a decimal number\n"
+        "with a unit, Hz, kHz or MHz in any case, attached or after one space\n"
+        "(7.074MHz, '7.074 MHz', 7074kHz); mHz, millihertz, is refused.\n"
+        "Outputs are ",
+        out);
+    put_range(out, FREQUENCY_RULE);
+    std::fputs(".\n\n", out);
+    // The descriptions start two columns after the longest option.
+    const auto width = [](const option_entry& o) {
+        return 8U + std::string_view(o.name).size() +
+               (o.value_name == nullptr ? 0U : 1U + std::string_view(o.value_name).size());
+    };
+    std::size_t column = 0U;
+    for (const option_entry& o : options) {
+        column = width(o) > column ? width(o) : column;
     }
-    if (value < least || value > most) {
-        put_invalid(err, what, text);
-        std::fprintf(err, ": %u Hz is outside %s\n", value, range);
-        return 2;
-    }
-    hz = value;
-    return 0;
-}
-
-int parse_option(int option, const char* value, options& o, std::FILE* err)
-{
-    const std::string_view text(value);
-    switch (option) {
-        case 'r':
-            return parse_in_range(err, "reference", value, PLAN_REFERENCE_MIN_HZ,
-                                  PLAN_REFERENCE_MAX_HZ, "10 MHz to 40 MHz", o.reference_hz);
-        case 'o':
-            if (text.size() != 1U || text[0] < '0' || text[0] > '5') {
-                return bad_value(err, "output", value, "not 0 to 5");
-            }
-            o.output = static_cast<std::uint8_t>(text[0] - '0');
-            return 0;
-        case 'p':
-            if (text.size() != 1U || (lower(text[0]) != 'a' && lower(text[0]) != 'b')) {
-                return bad_value(err, "PLL", value, "not A or B");
-            }
-            o.pll_b = lower(text[0]) == 'b';
-            return 0;
-        case 'd':
-            if (text == "2") {
-                o.drive = DRIVE_2MA;
-            } else if (text == "4") {
-                o.drive = DRIVE_4MA;
-            } else if (text == "6") {
-                o.drive = DRIVE_6MA;
-            } else if (text == "8") {
-                o.drive = DRIVE_8MA;
+    column += 2U;
+    for (const option_entry& o : options) {
+        if (o.letter != '\0') {
+            std::fprintf(out, "  -%c, --%s", o.letter, o.name);
+        } else {
+            std::fprintf(out, "      --%s", o.name);
+        }
+        if (o.value_name != nullptr) {
+            std::fprintf(out, "=%s", o.value_name);
+        }
+        std::fprintf(out, "%*s", static_cast<int>(column - width(o)), "");
+        for (std::string_view help(o.help); !help.empty();) {
+            if (starts_with(help, "{range}")) {
+                put_range(out, o.rule);
+                help.remove_prefix(7U);
+            } else if (starts_with(help, "{default}")) {
+                put_value(out, o.rule, o.initial);
+                help.remove_prefix(9U);
+            } else if (help[0] == '\n') {
+                std::fprintf(out, "\n%*s", static_cast<int>(column), "");
+                help.remove_prefix(1U);
             } else {
-                return bad_value(err, "drive", value, "not 2, 4, 6 or 8 (mA)");
+                std::fputc(help[0], out);
+                help.remove_prefix(1U);
             }
-            return 0;
-        case 'f':
-            if (text == "text") {
-                o.form = format::text;
-            } else if (text == "csv") {
-                o.form = format::csv;
-            } else if (text == "c") {
-                o.form = format::c;
-            } else {
-                return bad_value(err, "format", value, "not text, csv or c");
-            }
-            return 0;
-        default:
-            return 2;
+        }
+        std::fputc('\n', out);
     }
+    std::fputs(
+        "\n"
+        "Keywords are taken in any case (-p b, -f CSV), numbers with leading zeros\n"
+        "(-o 01) and the drive with or without its unit (-d 8mA).\n"
+        "\n"
+        "Exit status: 0 when the writes were printed, 1 when FREQUENCY has no plan\n"
+        "or the output could not be written, 2 for a bad argument.\n",
+        out);
 }
 
 std::uint64_t gcd(std::uint64_t x, std::uint64_t y)
@@ -228,70 +707,93 @@ void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denomina
     const std::uint64_t whole = numerator / denominator;
     const std::uint64_t rest = numerator % denominator;
     if (rest == 0U) {
-        std::fprintf(out, "%llu Hz", static_cast<unsigned long long>(whole));
+        std::fprintf(out, "%" PRIu64 " Hz", whole);
         return;
     }
     const std::uint64_t common = gcd(rest, denominator);
-    std::fprintf(out, "%llu + %llu/%llu Hz", static_cast<unsigned long long>(whole),
-                 static_cast<unsigned long long>(rest / common),
-                 static_cast<unsigned long long>(denominator / common));
+    std::fprintf(out, "%" PRIu64 " + %" PRIu64 "/%" PRIu64 " Hz", whole, rest / common,
+                 denominator / common);
 }
 
-void print_text(std::FILE* out, const options& o, const clock_plan& plan,
-                const output_writes_list& writes)
+char pll_name(const request& q)
 {
-    const char pll = o.pll_b ? 'B' : 'A';
-    std::fprintf(out, "%u Hz on output %u from a %u Hz reference\n", o.frequency_hz, o.output,
-                 o.reference_hz);
-    std::fprintf(out, "  PLL %c      feedback %u + %u/%u, VCO ", pll, plan.pll.a, plan.pll.b,
-                 plan.pll.c);
-    print_exact(out, plan.output_numerator, plan.pll.c);
-    std::fprintf(out, "\n  output %u   divider %u%s, R %u\n", o.output, plan.output.a,
-                 plan.divide_by_4 ? " (divide-by-4 mode)" : "", 1U << plan.r_div_log2);
-    std::fputs("  achieved   ", out);
-    print_exact(out, plan.output_numerator, plan.output_denominator);
-    // The shortfall, wanted - achieved, times the denominator: below the
-    // reference. wanted * denominator is below 2^52, as wanted * d * R is
-    // the VCO aimed at.
-    const std::uint64_t scaled = std::uint64_t{o.frequency_hz} * plan.output_denominator;
-    const std::uint64_t short_by = scaled - plan.output_numerator;
-    const std::uint64_t ppb = short_by * 1000000000U / scaled;
-    const std::uint64_t thousandths = short_by * 1000000000U % scaled * 1000U / scaled;
-    if (short_by == 0U) {
-        std::fputs(", error 0 ppb\n", out);
-    } else {
-        std::fprintf(out, ", error -%llu.%03llu ppb\n", static_cast<unsigned long long>(ppb),
-                     static_cast<unsigned long long>(thousandths));
+    return q.pll_b ? 'B' : 'A';
+}
+
+unsigned r_of(const clock_plan& p)
+{
+    return 1U << p.r_div_log2;
+}
+
+void print_text(std::FILE* out, const settings& set, const request_list& requests,
+                const plan_result& result)
+{
+    std::size_t i = 0U;
+    for (const request& q : requests) {
+        const clock_plan& p = slot(result.plans, i++);
+        std::fprintf(out, "%" PRIu32 " Hz on output %u from a %" PRIu32 " Hz reference\n",
+                     q.frequency_hz, static_cast<unsigned>(q.output), set.reference_hz);
+        std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
+                     pll_name(q), p.pll.a, p.pll.b, p.pll.c);
+        print_exact(out, p.output_numerator, p.pll.c);
+        std::fprintf(out, "\n  output %u   divider %" PRIu32 "%s, R %u\n",
+                     static_cast<unsigned>(q.output), p.output.a,
+                     p.divide_by_4 ? " (divide-by-4 mode)" : "", r_of(p));
+        std::fputs("  achieved   ", out);
+        print_exact(out, p.output_numerator, p.output_denominator);
+        // The shortfall, wanted - achieved, times the denominator: below
+        // the reference. wanted * denominator is below 2^52, as wanted * d *
+        // R is the VCO aimed at.
+        const std::uint64_t scaled = std::uint64_t{q.frequency_hz} * p.output_denominator;
+        const std::uint64_t short_by = scaled - p.output_numerator;
+        const std::uint64_t ppb = short_by * 1000000000U / scaled;
+        const std::uint64_t thousandths = short_by * 1000000000U % scaled * 1000U / scaled;
+        if (short_by == 0U) {
+            std::fputs(", error 0 ppb\n", out);
+        } else {
+            std::fprintf(out, ", error -%" PRIu64 ".%03" PRIu64 " ppb\n", ppb, thousandths);
+        }
     }
     std::fputs("register writes, address value:\n", out);
-    for (const register_write& w : writes.write) {
-        std::fprintf(out, "  %u 0x%02X\n", w.address, w.value);
+    for (const register_write& w : result.writes) {
+        std::fprintf(out, "  %u 0x%02X\n", static_cast<unsigned>(w.address),
+                     static_cast<unsigned>(w.value));
     }
-    std::fprintf(out,
-                 "Then enable output %u: clear bit %u of register 3, its output disable bits.\n"
-                 "PLL %c is shared: its new feedback changes every output that it drives.\n",
-                 o.output, o.output, pll);
+    for (const request& q : requests) {
+        std::fprintf(out,
+                     "Then enable output %u: clear bit %u of register 3, its output disable bits.\n"
+                     "PLL %c is shared: its new feedback changes every output that it drives.\n",
+                     static_cast<unsigned>(q.output), static_cast<unsigned>(q.output), pll_name(q));
+    }
 }
 
-void print_writes(std::FILE* out, const options& o, const clock_plan& plan,
-                  const output_writes_list& writes)
+void print_csv(std::FILE* out, const write_list& writes)
 {
-    if (o.form == format::csv) {
-        std::fputs("address,value\n", out);
-        for (const register_write& w : writes.write) {
-            std::fprintf(out, "%u,0x%02X\n", w.address, w.value);
-        }
-        return;
+    std::fputs("address,value\n", out);
+    for (const register_write& w : writes) {
+        std::fprintf(out, "%u,0x%02X\n", static_cast<unsigned>(w.address),
+                     static_cast<unsigned>(w.value));
     }
-    std::fprintf(out,
-                 "/* fracdiv-plan: %u Hz on output %u from %u Hz: PLL %c %u + %u/%u, "
-                 "divider %u%s, R %u */\n"
-                 "static const unsigned char si5351_writes[%u][2] = {\n",
-                 o.frequency_hz, o.output, o.reference_hz, o.pll_b ? 'B' : 'A', plan.pll.a,
-                 plan.pll.b, plan.pll.c, plan.output.a, plan.divide_by_4 ? " divide-by-4" : "",
-                 1U << plan.r_div_log2, static_cast<unsigned>(OUTPUT_WRITE_COUNT));
-    for (const register_write& w : writes.write) {
-        std::fprintf(out, "    {%u, 0x%02X},\n", w.address, w.value);
+}
+
+void print_c(std::FILE* out, const settings& set, const request_list& requests,
+             const plan_result& result)
+{
+    std::size_t i = 0U;
+    for (const request& q : requests) {
+        const clock_plan& p = slot(result.plans, i++);
+        std::fprintf(
+            out,
+            "/* fracdiv-plan: %" PRIu32 " Hz on output %u from %" PRIu32 " Hz: PLL %c %" PRIu32
+            " + %" PRIu32 "/%" PRIu32 ", divider %" PRIu32 "%s, R %u */\n",
+            q.frequency_hz, static_cast<unsigned>(q.output), set.reference_hz, pll_name(q), p.pll.a,
+            p.pll.b, p.pll.c, p.output.a, p.divide_by_4 ? " divide-by-4" : "", r_of(p));
+    }
+    std::fprintf(out, "static const unsigned char si5351_writes[%zu][2] = {\n",
+                 result.writes.count);
+    for (const register_write& w : result.writes) {
+        std::fprintf(out, "    {%u, 0x%02X},\n", static_cast<unsigned>(w.address),
+                     static_cast<unsigned>(w.value));
     }
     std::fputs("};\n", out);
 }
@@ -343,6 +845,10 @@ const char* parse_hz(const char* text, std::uint32_t& hz)
         if (unit[0] == ' ') {
             unit.remove_prefix(1U);
         }
+        // Units are read in any case, but this one says millihertz.
+        if (unit == "mHz") {
+            return "mHz is millihertz, which is not taken: whole hertz only (megahertz is MHz)";
+        }
         if (!unit_of(unit, scale, places)) {
             return not_a_frequency;
         }
@@ -358,84 +864,124 @@ const char* parse_hz(const char* text, std::uint32_t& hz)
     return nullptr;
 }
 
+arguments parse(int argc, const char* const* argv)
+{
+    arguments parsed;
+    request next;
+    for (const option_entry& o : options) {
+        if (o.value_name != nullptr) {
+            apply(o.id, o.initial, parsed.set, next);
+        }
+    }
+    operand_list operands;
+    bool options_ended = false;
+    for (int i = 1; i < argc && parsed.error.what == problem::kind::none; ++i) {
+        const char* const word = argument(argv, i);
+        const std::string_view text(word);
+        if (options_ended || text.size() < 2U || text[0] != '-') {
+            operands.add(word);
+            continue;
+        }
+        if (text == "--") {
+            options_ended = true;
+            continue;
+        }
+        option_use use =
+            text[1] == '-' ? read_long(word, parsed.error) : read_cluster(word, parsed, next);
+        if (use.option == nullptr) {
+            continue;
+        }
+        if (use.option->value_name == nullptr) {
+            apply(use.option->id, 0U, parsed.set, next);
+            continue;
+        }
+        if (use.value == nullptr) {
+            if (i + 1 >= argc) {
+                parsed.error = use.written;
+                parsed.error.what = problem::kind::needs_value;
+                continue;
+            }
+            use.value = argument(argv, ++i);
+        }
+        std::uint32_t value = 0U;
+        if (read_value(use.option->rule, use.value, value, parsed.error)) {
+            apply(use.option->id, value, parsed.set, next);
+        }
+    }
+    if (parsed.error.what == problem::kind::none && parsed.set.act == action::plan) {
+        read_operands(operands, next, parsed);
+    }
+    return parsed;
+}
+
+plan_result plan(const settings& set, const request_list& requests)
+{
+    plan_result result;
+    result.ok = true;
+    std::size_t i = 0U;
+    for (const request& q : requests) {
+        const clock_plan p = plan_clock(set.reference_hz, q.frequency_hz);
+        slot(result.plans, i) = p;
+        if (!p.ok) {
+            result.ok = false;
+            result.failed = i;
+            return result;
+        }
+        const output_writes_list writes = output_writes(p, q.output, q.pll_b, q.drive);
+        for (const register_write& w : writes.write) {
+            slot(result.writes.item, result.writes.count++) = w;
+        }
+        ++i;
+    }
+    return result;
+}
+
+void emit(std::FILE* out, const settings& set, const request_list& requests,
+          const plan_result& result)
+{
+    switch (set.form) {
+        case format::text:
+            print_text(out, set, requests, result);
+            return;
+        case format::csv:
+            print_csv(out, result.writes);
+            return;
+        case format::c:
+            print_c(out, set, requests, result);
+            return;
+    }
+}
+
 int run(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
-    static const std::array<option, 8> long_options = {{
-        {"reference", required_argument, nullptr, 'r'},
-        {"output", required_argument, nullptr, 'o'},
-        {"pll", required_argument, nullptr, 'p'},
-        {"drive", required_argument, nullptr, 'd'},
-        {"format", required_argument, nullptr, 'f'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    }};
-    options o;
-    bool help = false;
-    bool version = false;
-    optind = 0;  // glibc: start afresh, whatever an earlier run left
-    opterr = 0;  // the messages below, in this program's form
-    for (;;) {
-        const int option = getopt_long(argc, argv, ":r:o:p:d:f:hV", long_options.data(), nullptr);
-        if (option == -1) {
+    const arguments parsed = parse(argc, argv);
+    if (parsed.error.what != problem::kind::none) {
+        return report(err, parsed.error);
+    }
+    switch (parsed.set.act) {
+        case action::help:
+            print_usage(out);
+            return 0;
+        case action::version:
+            std::fputs("fracdiv-plan " FRACDIV_VERSION "\n", out);
+            return 0;
+        case action::plan:
             break;
-        }
-        const char* given = argument(argv, optind - 1);
-        if (option == '?') {
-            const std::array<char, 3> short_option = {'-', static_cast<char>(optopt), '\0'};
-            put_error(err, "unknown option ", optopt != 0 ? short_option.data() : given);
-            std::fputc('\n', err);
-            return usage_error(err);
-        }
-        if (option == ':') {
-            put_error(err, "option ", given);
-            std::fputs(" needs a value\n", err);
-            return usage_error(err);
-        }
-        if (option == 'h') {
-            help = true;
-        } else if (option == 'V') {
-            version = true;
-        } else if (parse_option(option, optarg, o, err) != 0) {
-            return usage_error(err);
-        }
     }
-    if (help) {
-        std::fputs(usage, out);
-        return 0;
-    }
-    if (version) {
-        std::fputs("fracdiv-plan " FRACDIV_VERSION "\n", out);
-        return 0;
-    }
-    if (optind >= argc) {
-        std::fputs("fracdiv-plan: missing FREQUENCY\n", err);
-        return usage_error(err);
-    }
-    if (optind + 1 < argc) {
-        put_error(err, "extra operand ", argument(argv, optind + 1));
-        std::fputc('\n', err);
-        return usage_error(err);
-    }
-    if (parse_in_range(err, "frequency", argument(argv, optind), PLAN_OUTPUT_MIN_HZ,
-                       PLAN_OUTPUT_MAX_HZ, "2.5 kHz to 200 MHz", o.frequency_hz) != 0) {
-        return usage_error(err);
-    }
-
-    const clock_plan plan = plan_clock(o.reference_hz, o.frequency_hz);
-    if (!plan.ok) {
+    const plan_result result = plan(parsed.set, parsed.requests);
+    if (!result.ok) {
+        const request& q = slot(parsed.requests.item, result.failed);
         std::fprintf(err,
-                     "fracdiv-plan: no plan for %u Hz from a %u Hz reference: no divider gives "
-                     "it a VCO of 600 MHz to 900 MHz\n",
-                     o.frequency_hz, o.reference_hz);
+                     "fracdiv-plan: no plan for %" PRIu32 " Hz from a %" PRIu32
+                     " Hz reference: no divider gives it a VCO of ",
+                     q.frequency_hz, parsed.set.reference_hz);
+        put_hertz(err, PLAN_VCO_MIN_HZ);
+        std::fputs(" to ", err);
+        put_hertz(err, PLAN_VCO_MAX_HZ);
+        std::fputc('\n', err);
         return 1;
     }
-    const output_writes_list writes = output_writes(plan, o.output, o.pll_b, o.drive);
-    if (o.form == format::text) {
-        print_text(out, o, plan, writes);
-    } else {
-        print_writes(out, o, plan, writes);
-    }
+    emit(out, parsed.set, parsed.requests, result);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/plan_cli.h"
 #include "child.h"
 #include "divider_cases.h"
 #include "fracdiv_version.h"
@@ -59,6 +60,29 @@ const bytes pll_10_mhz = {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00};
 const bytes output_10_mhz = {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00};
 const std::string csv_10_mhz = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
+// The c format of the same writes as a csv, after the comment's text.
+std::string c_array(const std::string& comment, const std::string& csv_text)
+{
+    std::istringstream lines(csv_text);
+    std::string line;
+    std::getline(lines, line);  // the csv's header
+    std::string rows;
+    unsigned count = 0U;
+    while (std::getline(lines, line)) {
+        const std::size_t comma = line.find(',');
+        rows += "    {" + line.substr(0, comma) + ", " + line.substr(comma + 1U) + "},\n";
+        ++count;
+    }
+    return "/* fracdiv-plan: " + comment + " */\nstatic const unsigned char si5351_writes[" +
+           std::to_string(count) + "][2] = {\n" + rows + "};\n";
+}
+
+const std::string c_10_mhz = c_array(
+    "10000000 Hz on output 0 from 25000000 Hz: PLL A 24 + 0/1048575, divider 60, R 1", csv_10_mhz);
+
+const std::string not_a_frequency =
+    "not whole hertz as digits, or a decimal number with Hz, kHz or MHz\n";
+
 template <typename Row>
 std::string row_name(const testing::TestParamInfo<Row>& info)
 {
@@ -81,6 +105,26 @@ const cli_row cli_rows[] = {
     {"megahertz_attached", {"--format=csv", "10MHz"}, 0, csv_10_mhz, ""},
     {"megahertz_after_a_space", {"--format=csv", "10 MHz"}, 0, csv_10_mhz, ""},
     {"unit_in_any_case", {"--format=csv", "10mhz"}, 0, csv_10_mhz, ""},
+    {"megahertz_in_upper_case", {"--format=csv", "10MHZ"}, 0, csv_10_mhz, ""},
+    {"megahertz_with_a_lower_case_z", {"--format=csv", "10 Mhz"}, 0, csv_10_mhz, ""},
+    {"millihertz_refused",
+     {"7.074mHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7.074mHz': mHz is millihertz, which is not taken: whole "
+     "hertz only (megahertz is MHz)\n"},
+    {"millihertz_after_a_space_refused",
+     {"10000 mHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '10000 mHz': mHz is millihertz, which is not taken: whole "
+     "hertz only (megahertz is MHz)\n"},
+    {"reference_in_millihertz_refused",
+     {"-r", "27mHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '27mHz': mHz is millihertz, which is not taken: whole "
+     "hertz only (megahertz is MHz)\n"},
     {"kilohertz_with_a_fraction", {"--format=csv", "10000.000 kHz"}, 0, csv_10_mhz, ""},
     {"hertz", {"--format=csv", "10000000Hz"}, 0, csv_10_mhz, ""},
     {"fraction_below_a_hertz",
@@ -94,6 +138,42 @@ const cli_row cli_rows[] = {
     {"option_after_the_operand", {"10MHz", "--format", "csv"}, 0, csv_10_mhz, ""},
     {"end_of_options", {"-fcsv", "--", "10MHz"}, 0, csv_10_mhz, ""},
     {"last_format_holds", {"-f", "text", "-f", "csv", "10MHz"}, 0, csv_10_mhz, ""},
+    {"operand_between_options",
+     {"-f", "csv", "10MHz", "-o", "5"},
+     0,
+     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
+     ""},
+    {"long_option_abbreviated", {"--form=csv", "10MHz"}, 0, csv_10_mhz, ""},
+    {"long_option_abbreviated_value_apart",
+     {"--ou", "5", "--form", "csv", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
+     ""},
+    {"cluster_of_flag_and_option",
+     {"-Vfcsv", "10MHz"},
+     0,
+     "fracdiv-plan " FRACDIV_VERSION "\n",
+     ""},
+    {"cluster_of_flag_and_bad_value",
+     {"-Vfjson", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid format 'json': not text, csv or c\n"},
+    {"value_that_looks_like_an_option",
+     {"-r", "-1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '-1': " + not_a_frequency},
+    {"option_after_the_end_of_options_is_an_operand",
+     {"--", "-10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '-10MHz': " + not_a_frequency},
+    {"dash_alone_is_an_operand",
+     {"-"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '-': " + not_a_frequency},
     {"output_5",
      {"-f", "csv", "-o", "5", "10MHz"},
      0,
@@ -114,6 +194,35 @@ const cli_row cli_rows[] = {
      0,
      csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U),
      ""},
+    {"drive_with_its_unit",
+     {"-fcsv", "--drive=4mA", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4DU, 0x20U),
+     ""},
+    {"drive_with_its_unit_after_a_space_in_any_case",
+     {"-fcsv", "-d", "2 MA", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U),
+     ""},
+    {"drive_with_leading_zeros",
+     {"-fcsv", "--drive=006", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4EU, 0x20U),
+     ""},
+    {"output_with_a_leading_zero",
+     {"-fcsv", "--output=01", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 50U, output_10_mhz, 17U, 0x4FU, 0x20U),
+     ""},
+    {"output_with_two_digits",
+     {"-fcsv", "--output=05", "10MHz"},
+     0,
+     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
+     ""},
+    {"format_in_upper_case", {"-f", "CSV", "10MHz"}, 0, csv_10_mhz, ""},
+    {"format_c_in_upper_case", {"--format=C", "10MHz"}, 0, c_10_mhz, ""},
+    {"format_c", {"-fc", "10MHz"}, 0, c_10_mhz, ""},
+    {"pll_a_in_lower_case", {"-fcsv", "-pa", "10MHz"}, 0, csv_10_mhz, ""},
     {"drive_6_ma_output_3_pll_b",
      {"-fcsv", "--drive=6", "-o3", "-pB", "10MHz"},
      0,
@@ -139,6 +248,7 @@ const cli_row cli_rows[] = {
      ""},
     {"version", {"--version"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_short", {"-V", "10MHz"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
+    {"version_abbreviated", {"--vers"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     // No plan: status 1, one line.
     {"no_plan_from_27_mhz",
      {"-r", "27000000", "150000001"},
@@ -312,11 +422,21 @@ const cli_row cli_rows[] = {
      "fracdiv-plan: invalid reference 'crystal': not whole hertz as digits, or a decimal number "
      "with Hz, kHz or MHz\n"},
     {"output_6", {"-o", "6", "10MHz"}, 2, "", "fracdiv-plan: invalid output '6': not 0 to 5\n"},
-    {"output_with_two_digits",
-     {"--output=05", "10MHz"},
+    {"output_10",
+     {"--output=10", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid output '05': not 0 to 5\n"},
+     "fracdiv-plan: invalid output '10': not 0 to 5\n"},
+    {"output_of_many_digits",
+     {"--output=000000000000000000001x", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '000000000000000000001x': not 0 to 5\n"},
+    {"output_beyond_32_bits",
+     {"--output=4294967296", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '4294967296': not 0 to 5\n"},
     {"output_empty",
      {"--output=", "10MHz"},
      2,
@@ -329,21 +449,100 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: invalid drive '3': not 2, 4, 6 or 8 (mA)\n"},
-    {"drive_with_unit",
-     {"--drive=8mA", "10MHz"},
+    {"drive_with_another_unit",
+     {"--drive=8mW", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid drive '8mA': not 2, 4, 6 or 8 (mA)\n"},
+     "fracdiv-plan: invalid drive '8mW': not 2, 4, 6 or 8 (mA)\n"},
+    {"drive_unit_alone",
+     {"--drive=mA", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid drive 'mA': not 2, 4, 6 or 8 (mA)\n"},
+    {"drive_unit_after_two_spaces",
+     {"--drive=8  mA", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid drive '8  mA': not 2, 4, 6 or 8 (mA)\n"},
+    {"drive_0",
+     {"-d0", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid drive '0': not 2, 4, 6 or 8 (mA)\n"},
     {"format_json",
      {"--format=json", "10MHz"},
      2,
      "",
      "fracdiv-plan: invalid format 'json': not text, csv or c\n"},
-    {"format_in_upper_case",
-     {"-f", "CSV", "10MHz"},
+    {"format_prefix",
+     {"--format=cs", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid format 'CSV': not text, csv or c\n"},
+     "fracdiv-plan: invalid format 'cs': not text, csv or c\n"},
+    {"pll_with_leading_zero",
+     {"--pll=0B", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid PLL '0B': not A or B\n"},
+    // Each option error names the option as it was given.
+    {"flag_given_a_value",
+     {"--version=1"},
+     2,
+     "",
+     "fracdiv-plan: option '--version' takes no value\n"},
+    {"help_given_a_value", {"--help=x"}, 2, "", "fracdiv-plan: option '--help' takes no value\n"},
+    {"abbreviated_flag_given_a_value",
+     {"--vers=", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--vers' takes no value\n"},
+    {"value_missing_at_the_end_of_a_cluster",
+     {"-Vo"},
+     2,
+     "",
+     "fracdiv-plan: option '-o' needs a value\n"},
+    {"short_option_without_its_value",
+     {"10MHz", "-r"},
+     2,
+     "",
+     "fracdiv-plan: option '-r' needs a value\n"},
+    {"abbreviated_option_without_its_value",
+     {"10MHz", "--ref"},
+     2,
+     "",
+     "fracdiv-plan: option '--ref' needs a value\n"},
+    {"unknown_letter_in_a_cluster", {"-Vx"}, 2, "", "fracdiv-plan: unknown option '-x'\n"},
+    {"unknown_long_option_alone",
+     {"--frobnicate", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: unknown option '--frobnicate'\n"},
+    {"longer_than_a_long_option",
+     {"--formats=csv", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: unknown option '--formats=csv'\n"},
+    {"long_option_without_a_name",
+     {"--=csv", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: unknown option '--=csv'\n"},
+    {"control_byte_in_an_option",
+     {"-\x1b", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: unknown option '-\\x1B'\n"},
+    // A unit typed after a space, unquoted, is an operand of its own.
+    {"unit_after_a_space_unquoted",
+     {"7.074", "MHz"},
+     2,
+     "",
+     "fracdiv-plan: extra operand 'MHz': a unit after a space needs quotes, as in '7.074 MHz'\n"},
+    {"unit_in_any_case_after_a_space_unquoted",
+     {"-fcsv", "7074", "khz"},
+     2,
+     "",
+     "fracdiv-plan: extra operand 'khz': a unit after a space needs quotes, as in '7074 khz'\n"},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
@@ -376,9 +575,184 @@ TEST(PlanHelp, ListsTheFormsAndOptions)
     EXPECT_EQ(help.out.rfind("Usage: fracdiv-plan [OPTION]... FREQUENCY\n", 0), 0U);
     for (const char* shown :
          {"7074000", "7.074MHz", "'7.074 MHz'", "7074kHz", "--reference=HZ", "--output=N",
-          "--pll=A|B", "--drive=MA", "--format=FORMAT", "--version"}) {
+          "--pll=A|B", "--drive=MA", "--format=FORMAT", "--version", "mHz, millihertz",
+          // The ranges and defaults, as the plan's and the chip's constants give them.
+          "Outputs are 2.5 kHz to 200 MHz.", "10 MHz to 40 MHz", "(default 25 MHz)",
+          "the output, 0 to 5 (default 0)", "2, 4, 6 or 8 (default 8)",
+          "text, csv or c (default text)", "(default A)"}) {
         EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
     }
+}
+
+// Every line fits 80 columns; the options' descriptions start in one
+// column, and a description's next lines go on under it.
+testing::AssertionResult laid_out(const std::string& help)
+{
+    std::istringstream lines(help);
+    std::size_t column = 0U;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool option = first != 0U && first != std::string::npos && line[first] == '-';
+        const std::size_t start =
+            option ? line.find_first_not_of(' ', line.find("  ", first)) : first;
+        if (line.size() > 80U ||
+            (first != 0U && first != std::string::npos && column != 0U && start != column)) {
+            return testing::AssertionFailure() << "out of place: '" << line << "'";
+        }
+        column = option ? start : column;
+    }
+    if (column == 0U) {
+        return testing::AssertionFailure() << "no option";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(PlanHelp, FitsAndAligns)
+{
+    EXPECT_TRUE(laid_out(run({"--help"}).out));
+}
+
+// The steps apart: the record that parsing fills, a plan that is a value,
+// and the formats over a list of writes of any length.
+plan_cli::arguments parsed(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "fracdiv-plan");
+    std::vector<const char*> argv;
+    argv.reserve(words.size() + 1U);
+    for (const std::string& w : words) {
+        argv.push_back(w.c_str());
+    }
+    argv.push_back(nullptr);
+    return plan_cli::parse(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
+{
+    const plan_cli::arguments defaults = parsed({"10MHz"});
+    EXPECT_EQ(defaults.error.what, plan_cli::problem::kind::none);
+    EXPECT_EQ(defaults.set.act, plan_cli::action::plan);
+    EXPECT_EQ(defaults.set.reference_hz, 25000000U);
+    EXPECT_EQ(defaults.set.form, plan_cli::format::text);
+    ASSERT_EQ(defaults.requests.count, 1U);
+    const plan_cli::request& first = defaults.requests.item[0];
+    EXPECT_EQ(first.frequency_hz, 10000000U);
+    EXPECT_EQ(first.output, 0U);
+    EXPECT_FALSE(first.pll_b);
+    EXPECT_EQ(first.drive, DRIVE_8MA);
+
+    const plan_cli::arguments given =
+        parsed({"-r", "27MHz", "-o3", "--pll", "b", "-d", "2mA", "--format=C", "7074kHz"});
+    EXPECT_EQ(given.error.what, plan_cli::problem::kind::none);
+    EXPECT_EQ(given.set.reference_hz, 27000000U);
+    EXPECT_EQ(given.set.form, plan_cli::format::c);
+    ASSERT_EQ(given.requests.count, 1U);
+    const plan_cli::request& one = given.requests.item[0];
+    EXPECT_EQ(one.frequency_hz, 7074000U);
+    EXPECT_EQ(one.output, 3U);
+    EXPECT_TRUE(one.pll_b);
+    EXPECT_EQ(one.drive, DRIVE_2MA);
+
+    EXPECT_EQ(parsed({"--version", "--help"}).set.act, plan_cli::action::help);
+    EXPECT_EQ(parsed({"-V", "7.5.3"}).set.act, plan_cli::action::version);
+}
+
+plan_cli::request_list list_of(const std::vector<plan_cli::request>& requests)
+{
+    plan_cli::request_list list;
+    for (const plan_cli::request& q : requests) {
+        list.item.at(list.count++) = q;
+    }
+    return list;
+}
+
+TEST(PlanSteps, NoPlanIsAValueNamingTheRequest)
+{
+    plan_cli::settings set;
+    set.reference_hz = 27000000U;
+    const plan_cli::plan_result result =
+        plan_cli::plan(set, list_of({{10000000U, 0U, false, DRIVE_8MA},
+                                     {150000001U, 1U, false, DRIVE_8MA},
+                                     {20000000U, 2U, false, DRIVE_8MA}}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failed, 1U);
+    EXPECT_TRUE(result.plans[0].ok);
+    EXPECT_FALSE(result.plans[1].ok);
+}
+
+std::string emitted(plan_cli::format form, std::uint32_t reference_hz,
+                    const plan_cli::request_list& requests)
+{
+    plan_cli::settings set;
+    set.reference_hz = reference_hz;
+    set.form = form;
+    const plan_cli::plan_result result = plan_cli::plan(set, requests);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.writes.count, requests.count * OUTPUT_WRITE_COUNT);
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) {
+        return "";
+    }
+    plan_cli::emit(file, set, requests, result);
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// Lines first to last (from the end when negative) of text.
+std::string lines_of(const std::string& text, int first, int last)
+{
+    std::vector<std::string> all;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line + "\n");
+    }
+    const auto count = static_cast<int>(all.size());
+    const int from = first < 0 ? count + first : first;
+    const int to = last < 0 ? count + last : last;
+    std::string kept;
+    for (int i = from; i <= to && i < count; ++i) {
+        kept += all.at(static_cast<std::size_t>(i));
+    }
+    return kept;
+}
+
+TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
+{
+    const std::vector<plan_cli::request> requests = {
+        {10000000U, 0U, false, DRIVE_8MA},
+        {7074000U, 3U, true, DRIVE_2MA},
+        {200000000U, 5U, false, DRIVE_4MA},
+    };
+    const plan_cli::request_list all = list_of(requests);
+    // The list's layout, from the layout of each request alone.
+    std::string text_plans;
+    std::string text_writes;
+    std::string text_notes;
+    std::string csv_writes;
+    std::string c_comments;
+    std::string c_writes;
+    for (const plan_cli::request& q : requests) {
+        const std::string text = emitted(plan_cli::format::text, 25000000U, list_of({q}));
+        text_plans += lines_of(text, 0, 3);
+        EXPECT_EQ(lines_of(text, 4, 4), "register writes, address value:\n");
+        text_writes += lines_of(text, 5, -3);
+        text_notes += lines_of(text, -2, -1);
+        csv_writes += lines_of(emitted(plan_cli::format::csv, 25000000U, list_of({q})), 1, -1);
+        const std::string c = emitted(plan_cli::format::c, 25000000U, list_of({q}));
+        c_comments += lines_of(c, 0, 0);
+        c_writes += lines_of(c, 2, -2);
+    }
+    EXPECT_EQ(emitted(plan_cli::format::text, 25000000U, all),
+              text_plans + "register writes, address value:\n" + text_writes + text_notes);
+    EXPECT_EQ(emitted(plan_cli::format::csv, 25000000U, all), "address,value\n" + csv_writes);
+    EXPECT_EQ(
+        emitted(plan_cli::format::c, 25000000U, all),
+        c_comments + "static const unsigned char si5351_writes[54][2] = {\n" + c_writes + "};\n");
 }
 
 // The csv read back: its two blocks decoded as the register table says,
