@@ -51,7 +51,7 @@ function(measure what program header median_limit max_limit without with flash_l
 
     set(median_note "")
     if(median_limit GREATER 0)
-        set(median_note ", limit ${median_limit}")
+        set(median_note " (limit ${median_limit})")
         if(median GREATER median_limit)
             set(over "${over}${what}: median ${median} cycles\n" PARENT_SCOPE)
         endif()
