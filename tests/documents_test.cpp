@@ -1,0 +1,149 @@
+// README.md and CONTRIBUTING.md name files and folders of the repository
+// between backticks; every one of them must exist. A name without a folder
+// ("text.h") is looked for at the top and in the folders named beside it,
+// in the same table row or paragraph ("support/", "tests/expected/<Sketch>.txt").
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A span that reads as a path of the repository: one word, with a folder
+// or a file's extension. Paths of the build and install trees, and of a
+// sketchbook, are not the repository's.
+bool names_a_path(const std::string& span)
+{
+    if (span.empty() || span.find_first_of(" <>*~$():,;'\"") != std::string::npos ||
+        span[0] == '/' || span[0] == '-') {
+        return false;
+    }
+    for (const char* other : {"build/", "bin/", "include/", "share/", "libraries/"}) {
+        if (span.rfind(other, 0) == 0) {
+            return false;
+        }
+    }
+    if (span.find('/') != std::string::npos) {
+        return true;
+    }
+    for (const char* extension : {".h", ".cpp", ".c", ".cmake", ".in", ".txt", ".md", ".json",
+                                  ".properties", ".ino", ".input", ".sh"}) {
+        if (ends_with(span, extension)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The folders that a span names: "tests/expected/" of
+// "tests/expected/<Sketch>.txt", "support/" of "support/simavr_run.cpp".
+std::string folder_of(const std::string& span)
+{
+    const std::string before = span.substr(0, span.find('<'));
+    const std::size_t slash = before.rfind('/');
+    return slash == std::string::npos ? "" : before.substr(0, slash + 1U);
+}
+
+std::vector<std::string> spans_of(const std::string& block)
+{
+    std::vector<std::string> spans;
+    std::size_t open = block.find('`');
+    while (open != std::string::npos) {
+        const std::size_t close = block.find('`', open + 1U);
+        if (close == std::string::npos) {
+            break;
+        }
+        spans.push_back(block.substr(open + 1U, close - open - 1U));
+        open = block.find('`', close + 1U);
+    }
+    return spans;
+}
+
+// Table rows one by one, other text by paragraph; code blocks left out.
+std::vector<std::string> blocks_of(const std::string& document)
+{
+    std::ifstream text(document);
+    EXPECT_TRUE(text) << document;
+    std::vector<std::string> blocks;
+    std::string paragraph;
+    bool in_code = false;
+    const auto end_paragraph = [&]() {
+        if (!paragraph.empty()) {
+            blocks.push_back(paragraph);
+        }
+        paragraph.clear();
+    };
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("```", 0) == 0) {
+            in_code = !in_code;
+            end_paragraph();
+        } else if (in_code) {
+            continue;
+        } else if (line.rfind('|', 0) == 0) {
+            end_paragraph();
+            blocks.push_back(line);
+        } else if (line.empty()) {
+            end_paragraph();
+        } else {
+            paragraph += line + " ";
+        }
+    }
+    end_paragraph();
+    return blocks;
+}
+
+class Document : public testing::TestWithParam<const char*> {};
+
+TEST_P(Document, NamesOnlyPathsThatExist)
+{
+    const fs::path root(FRACDIV_SOURCE_DIR);
+    std::vector<std::string> missing;
+    unsigned checked = 0U;
+    for (const std::string& block : blocks_of((root / GetParam()).string())) {
+        const std::vector<std::string> spans = spans_of(block);
+        std::vector<fs::path> places = {root};
+        for (const std::string& span : spans) {
+            if (!folder_of(span).empty() && span.find_first_of(" :") == std::string::npos) {
+                places.push_back(root / folder_of(span));
+            }
+        }
+        for (const std::string& span : spans) {
+            if (!names_a_path(span)) {
+                continue;
+            }
+            ++checked;
+            bool found = false;
+            for (const fs::path& place : places) {
+                found = found || fs::exists(place / span);
+            }
+            if (!found) {
+                missing.push_back(span);
+            }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+    // The spans were found at all.
+    EXPECT_GE(checked, 10U);
+}
+
+std::string document_name(const testing::TestParamInfo<const char*>& document)
+{
+    const std::string name = document.param;
+    return name.substr(0, name.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Document, testing::Values("README.md", "CONTRIBUTING.md"),
+                         document_name);
+
+}  // namespace
