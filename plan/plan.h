@@ -28,6 +28,7 @@
 
 #include <stdint.h>
 
+#include "divider/closest.h"
 #include "divider/divider.h"
 
 // The chip's ranges, in hertz.
@@ -55,6 +56,9 @@ struct clock_plan {
     uint64_t output_denominator;
 };
 
+// No plan: what plan_clock and plan_clock_exact give where there is none.
+constexpr clock_plan NO_PLAN = {false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
+
 // The steps of plan_clock, in the order it takes them. Each needs what the
 // steps before it made sure of; callers want plan_clock.
 
@@ -67,7 +71,8 @@ constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
 }
 
 // The VCO of feedback ratio pll times its c, reference * (a*c + b), for a
-// ratio whose a*c + b fits 32 bits (a feedback ratio's a is 120 at most).
+// ratio whose a*c + b fits 32 bits (a feedback ratio's a is 90 at most, and
+// a*c + b below 2^27).
 constexpr uint64_t plan_vco_times_c(uint32_t reference_hz, divider_ratio pll) noexcept
 {
     return static_cast<uint64_t>(reference_hz) * (pll.a * pll.c + pll.b);
@@ -117,7 +122,7 @@ constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_d
     return plan_vco_legal(reference_hz, d * m, pll) ? plan_made(reference_hz, r_div_log2, d, pll)
            : more ? plan_divider(reference_hz, m, r_div_log2, d + 2U, false,
                                  make_divider_ratio((d + 2U) * m, reference_hz))
-                  : clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
+                  : NO_PLAN;
 }
 
 // Rule 3: the first divider to try for m = output * R. Above 150 MHz it is
@@ -150,10 +155,156 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 {
     return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
                    output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
-               ? clock_plan{false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U}
+               ? NO_PLAN
                : plan_multisynth(reference_hz, output_hz << plan_r_div_log2(output_hz),
                                  plan_r_div_log2(output_hz),
                                  plan_first_divider(output_hz << plan_r_div_log2(output_hz)));
+}
+
+// The exact plan, plan_clock_exact: the same ranges, R and divide-by-4
+// rule, with a feedback ratio of any c from 1 to FRAC_DENOMINATOR:
+//   1. No plan outside the ranges of rule 1 above.
+//   2. R and m = output * R as in rule 2.
+//   3. The candidate dividers: above 150 MHz, 4 alone (the divide-by-4
+//      mode); otherwise the even integers d from the smallest one >= 6 with
+//      d * m >= 600 MHz, upwards while d <= 2048 and d * m <= 900 MHz.
+//   4. The first candidate d whose VCO aimed at, V = d * m, gives a feedback
+//      ratio V / reference that can be written exactly with c <=
+//      FRAC_DENOMINATOR is taken, with that ratio in lowest terms.
+//   5. If none can, the first candidate is taken, with the nearer of
+//      closest_ratio_below(V, reference) and closest_ratio_above(V,
+//      reference) (on a tie the one with the smaller c, then the lower one);
+//      if that one's VCO lies outside 600 MHz to 900 MHz, the other one.
+// So every output in the ranges has a plan, exact wherever an even divider
+// allows it, and none is further from the wanted output than plan_clock's.
+
+// The steps of plan_clock_exact, in the order it takes them; callers want
+// plan_clock_exact.
+
+constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
+{
+    return y == 0U ? x : plan_gcd(y, x % y);
+}
+
+// Rule 3: the last candidate for m = output * R, its first being first.
+constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
+{
+    return first == 4U ? 4U : PLAN_VCO_MAX_HZ / m >= 2048U ? 2048U : PLAN_VCO_MAX_HZ / m & ~1U;
+}
+
+// Rule 4: the first candidate from d to last whose V / reference has a
+// denominator of at most FRAC_DENOMINATOR in lowest terms, or 0 for none.
+// With g = gcd(m, reference) and rest = reference / g, V / reference is
+// d * (m / g) / rest, whose two factors are coprime: in lowest terms its
+// denominator is rest / gcd(d, rest). d is at most 2048, so that gcd is
+// that of two 16-bit values once rest % d is taken.
+constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest) noexcept
+{
+    return d > last ? 0U
+           : rest / plan_gcd(d, rest % d) <= FRAC_DENOMINATOR
+               ? d
+               : plan_first_exact(d + 2U, last, rest);
+}
+
+// V / reference in lowest terms, for a V that rule 4 found exact.
+constexpr divider_ratio plan_exact_ratio(uint32_t v, uint32_t reference_hz, uint32_t g) noexcept
+{
+    return divider_ratio{v / reference_hz, v % reference_hz / g, reference_hz / g};
+}
+
+// Rule 5's VCO check: reference * ratio within 600 MHz to 900 MHz. A
+// closest ratio's VCO lies within reference / FRAC_DENOMINATOR (under
+// PLAN_VCO_SLACK_HZ) of V, since the two closest fractions are at most
+// 1 / FRAC_DENOMINATOR apart: only near a bound is it formed, reference *
+// (a*c + b) against the bound times c, below 2^53.
+constexpr bool plan_closest_legal(uint32_t reference_hz, uint32_t v, divider_ratio ratio) noexcept
+{
+    return (v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ && v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ) ||
+           (plan_vco_times_c(reference_hz, ratio) >=
+                static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * ratio.c &&
+            plan_vco_times_c(reference_hz, ratio) <=
+                static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * ratio.c);
+}
+
+// Rule 5's choice between nearer and farther, the two closest ratios.
+constexpr divider_ratio plan_legal_of(uint32_t reference_hz, uint32_t v, divider_ratio nearer,
+                                      divider_ratio farther) noexcept
+{
+    return plan_closest_legal(reference_hz, v, nearer) ? nearer : farther;
+}
+
+// Rule 5 for x = V / reference with fractional part rest / reference and
+// neighbours pl/ql <= x <= ph/qh (closest_fractions_of). x - pl/ql is
+// below_gap / (reference * ql) and ph/qh - x is above_gap / (reference * qh),
+// both gaps below reference (the neighbours are 1 / (ql * qh) apart), so
+// the gaps are compared as below_gap * qh against above_gap * ql, below 2^46.
+constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
+                                          closest_fractions f) noexcept
+{
+    return (static_cast<uint64_t>(v % reference_hz) * f.below_q -
+            static_cast<uint64_t>(reference_hz) * f.below_p) *
+                           f.above_q <
+                       (static_cast<uint64_t>(reference_hz) * f.above_p -
+                        static_cast<uint64_t>(v % reference_hz) * f.above_q) *
+                           f.below_q ||
+                   ((static_cast<uint64_t>(v % reference_hz) * f.below_q -
+                     static_cast<uint64_t>(reference_hz) * f.below_p) *
+                            f.above_q ==
+                        (static_cast<uint64_t>(reference_hz) * f.above_p -
+                         static_cast<uint64_t>(v % reference_hz) * f.above_q) *
+                            f.below_q &&
+                    f.below_q <= f.above_q)
+               ? plan_legal_of(reference_hz, v,
+                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q),
+                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q))
+               : plan_legal_of(reference_hz, v,
+                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q),
+                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q));
+}
+
+// Rules 4 and 5 for m and its candidates first to last, given d, the first
+// exact one or 0, and g = gcd(m, reference).
+constexpr clock_plan plan_exact_choice(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
+                                       uint32_t first, uint32_t d, uint32_t g) noexcept
+{
+    return d != 0U ? plan_made(reference_hz, r_div_log2, d,
+                               plan_exact_ratio(d * m, reference_hz,
+                                                g * plan_gcd(d, reference_hz / g % d)))
+           : (first * m) % reference_hz == 0U
+               ? plan_made(reference_hz, r_div_log2, first,
+                           divider_ratio{first * m / reference_hz, 0U, 1U})
+               : plan_made(reference_hz, r_div_log2, first,
+                           plan_nearer_ratio(
+                               reference_hz, first * m,
+                               closest_fractions_of(first * m % reference_hz, reference_hz)));
+}
+
+// The exact plan for m = output * R, its first candidate and g = gcd(m,
+// reference). Where reference / g is at most FRAC_DENOMINATOR every
+// candidate is exact, the first among them.
+constexpr clock_plan plan_multisynth_exact(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
+                                           uint32_t first, uint32_t g) noexcept
+{
+    return plan_exact_choice(
+        reference_hz, m, r_div_log2, first,
+        reference_hz / g <= FRAC_DENOMINATOR
+            ? first
+            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g),
+        g);
+}
+
+// The exact plan for output_hz from reference_hz, both in hertz, by the
+// rule above; any operands outside the chip's ranges give NO_PLAN.
+constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz) noexcept
+{
+    return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
+                   output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
+               ? NO_PLAN
+               : plan_multisynth_exact(
+                     reference_hz, output_hz << plan_r_div_log2(output_hz),
+                     plan_r_div_log2(output_hz),
+                     plan_first_divider(output_hz << plan_r_div_log2(output_hz)),
+                     plan_gcd(reference_hz, output_hz << plan_r_div_log2(output_hz)));
 }
 
 #endif

@@ -1,0 +1,148 @@
+// The closest divider ratios to a quotient: of all a + b/c with
+// 1 <= c <= FRAC_DENOMINATOR, the largest at most numerator / denominator
+// and the smallest at least it. The chip's multisynths take any such c, so
+// where the quotient can be written with c <= FRAC_DENOMINATOR both are the
+// quotient itself, in lowest terms; elsewhere they are its two neighbours
+// among the fractions the chip can hold, and no other such fraction lies
+// between them.
+//
+// Both come from the continued fraction of the quotient's fractional part:
+// the last convergent whose denominator is at most FRAC_DENOMINATOR lies on
+// one side of it, and the largest semiconvergent within that bound on the
+// other (the two are neighbours in the Farey sequence of that order). A few
+// dozen steps, whatever the operands: the denominators of the convergents
+// grow at least as fast as the Fibonacci numbers.
+//
+// Header-only and freestanding, C++11: <stdint.h> alone, every function a
+// constexpr return expression, the same at compile time and at run time.
+
+#ifndef DIVIDER_CLOSEST_H
+#define DIVIDER_CLOSEST_H
+
+#include <stdint.h>
+
+#include "divider/divider.h"
+
+// What both return for operands outside those they accept: the largest
+// ratio the record holds, as make_divider_ratio gives for a divisor of 0.
+constexpr divider_ratio CLOSEST_RATIO_NONE = {0xFFFFFFFFU, FRAC_DENOMINATOR - 1U, FRAC_DENOMINATOR};
+
+// The two neighbours of a fraction x in (0, 1), each p/q in lowest terms
+// with 1 <= q <= FRAC_DENOMINATOR: below_p / below_q <= x <= above_p / above_q.
+struct closest_fractions {
+    uint32_t below_p;
+    uint32_t below_q;
+    uint32_t above_p;
+    uint32_t above_q;
+};
+
+// The steps of the continued fraction; callers want closest_ratio_below,
+// closest_ratio_above or closest_fractions_of.
+//
+// Each step holds the remainders p and q of Euclid's algorithm on the
+// fraction's denominator and numerator (both at most the denominator), the
+// latest convergent h1/k1 and the one before it h2/k2. Every convergent
+// and semiconvergent formed has a denominator of at most FRAC_DENOMINATOR
+// and a numerator no larger, so all of them fit 32 bits: the partial
+// quotient is compared with the room left, (FRAC_DENOMINATOR - k2) / k1,
+// before anything is multiplied by it. above says whether h1/k1 lies above
+// x; each new convergent lies on the other side of it.
+
+// The partial quotient does not fit: the largest semiconvergent
+// (t h1 + h2) / (t k1 + k2) within the bound lies on the other side of x
+// from h1/k1, and the two are x's neighbours.
+constexpr closest_fractions closest_stop(uint32_t h1, uint32_t k1, uint32_t h2, uint32_t k2,
+                                         bool above, uint32_t t) noexcept
+{
+    return above ? closest_fractions{t * h1 + h2, t * k1 + k2, h1, k1}
+                 : closest_fractions{h1, k1, t * h1 + h2, t * k1 + k2};
+}
+
+// A step on remainders that fit 32 bits: the one a small core takes, as
+// 32-bit division costs it a fraction of 64-bit division.
+constexpr closest_fractions closest_step_32(uint32_t p, uint32_t q, uint32_t h1, uint32_t k1,
+                                            uint32_t h2, uint32_t k2, bool above) noexcept
+{
+    return p / q > (FRAC_DENOMINATOR - k2) / k1
+               ? closest_stop(h1, k1, h2, k2, above, (FRAC_DENOMINATOR - k2) / k1)
+           : p % q == 0U
+               ? closest_fractions{p / q * h1 + h2, p / q * k1 + k2, p / q * h1 + h2,
+                                   p / q * k1 + k2}
+               : closest_step_32(q, p % q, p / q * h1 + h2, p / q * k1 + k2, h1, k1, !above);
+}
+
+// A step on remainders that may not fit 32 bits; once p does, q does too
+// and the rest goes by closest_step_32. A partial quotient that passes the
+// comparison is at most FRAC_DENOMINATOR.
+constexpr closest_fractions closest_step_64(uint64_t p, uint64_t q, uint32_t h1, uint32_t k1,
+                                            uint32_t h2, uint32_t k2, bool above) noexcept
+{
+    return p <= 0xFFFFFFFFU ? closest_step_32(static_cast<uint32_t>(p), static_cast<uint32_t>(q),
+                                              h1, k1, h2, k2, above)
+           : p / q > (FRAC_DENOMINATOR - k2) / k1
+               ? closest_stop(h1, k1, h2, k2, above, (FRAC_DENOMINATOR - k2) / k1)
+           : p % q == 0U ? closest_fractions{static_cast<uint32_t>(p / q) * h1 + h2,
+                                             static_cast<uint32_t>(p / q) * k1 + k2,
+                                             static_cast<uint32_t>(p / q) * h1 + h2,
+                                             static_cast<uint32_t>(p / q) * k1 + k2}
+                         : closest_step_64(q, p % q, static_cast<uint32_t>(p / q) * h1 + h2,
+                                           static_cast<uint32_t>(p / q) * k1 + k2, h1, k1, !above);
+}
+
+// The neighbours of remainder / denominator, for 0 < remainder <
+// denominator. The walk starts from the convergent 0/1, below x, with 1/0
+// before it; the first partial quotient is denominator / remainder.
+constexpr closest_fractions closest_fractions_of(uint64_t remainder, uint64_t denominator) noexcept
+{
+    return closest_step_64(denominator, remainder, 0U, 1U, 1U, 0U, false);
+}
+
+// whole + p/q as a ratio in lowest terms, for p/q in [0, 1] in lowest terms
+// (1/1 carries into whole). A whole part past 32 bits gives
+// CLOSEST_RATIO_NONE.
+constexpr divider_ratio closest_ratio_of(uint64_t whole, uint32_t p, uint32_t q) noexcept
+{
+    return whole + (p == q ? 1U : 0U) > 0xFFFFFFFFU ? CLOSEST_RATIO_NONE
+           : p == q ? divider_ratio{static_cast<uint32_t>(whole) + 1U, 0U, 1U}
+                    : divider_ratio{static_cast<uint32_t>(whole), p, p == 0U ? 1U : q};
+}
+
+// The largest a + b/c <= numerator / denominator with 1 <= c <=
+// FRAC_DENOMINATOR, in lowest terms: b < c, and b = 0 with c = 1 for a
+// whole number.
+//
+// Takes any denominator but 0 and any numerator whose quotient's whole part
+// fits 32 bits; outside them (a denominator of 0 too) it gives
+// CLOSEST_RATIO_NONE. Nothing overflows for any operands: every
+// intermediate value is a remainder (at most the denominator) or a
+// convergent's term (at most FRAC_DENOMINATOR).
+constexpr divider_ratio closest_ratio_below(uint64_t numerator, uint64_t denominator) noexcept
+{
+    return denominator == 0U ? CLOSEST_RATIO_NONE
+           : numerator % denominator == 0U
+               ? closest_ratio_of(numerator / denominator, 0U, 1U)
+               : closest_ratio_of(
+                     numerator / denominator,
+                     closest_fractions_of(numerator % denominator, denominator).below_p,
+                     closest_fractions_of(numerator % denominator, denominator).below_q);
+}
+
+// The smallest a + b/c >= numerator / denominator with 1 <= c <=
+// FRAC_DENOMINATOR, in lowest terms, as closest_ratio_below. Equal to it
+// exactly when the quotient can be written with c <= FRAC_DENOMINATOR.
+//
+// Takes the operands closest_ratio_below takes, less those whose quotient
+// lies above 2^32 - 1 + FRAC_DENOMINATOR - 1 / FRAC_DENOMINATOR, whose
+// closest ratio above, 2^32, does not fit: those give CLOSEST_RATIO_NONE.
+constexpr divider_ratio closest_ratio_above(uint64_t numerator, uint64_t denominator) noexcept
+{
+    return denominator == 0U ? CLOSEST_RATIO_NONE
+           : numerator % denominator == 0U
+               ? closest_ratio_of(numerator / denominator, 0U, 1U)
+               : closest_ratio_of(
+                     numerator / denominator,
+                     closest_fractions_of(numerator % denominator, denominator).above_p,
+                     closest_fractions_of(numerator % denominator, denominator).above_q);
+}
+
+#endif
