@@ -181,9 +181,39 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 // The steps of plan_clock_exact, in the order it takes them; callers want
 // plan_clock_exact.
 
-constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
+// gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): a
+// small core shifts and subtracts in a few cycles a byte, and divides 32
+// bits in hundreds of cycles. At most one step for each bit of x and y.
+constexpr uint32_t plan_gcd(uint32_t x, uint32_t y, uint8_t shift = 0U) noexcept
 {
-    return y == 0U ? x : plan_gcd(y, x % y);
+    return x == 0U                ? y << shift
+           : y == 0U              ? x << shift
+           : ((x | y) & 1U) == 0U ? plan_gcd(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U       ? plan_gcd(x >> 1U, y, shift)
+           : (y & 1U) == 0U       ? plan_gcd(x, y >> 1U, shift)
+           : x >= y               ? plan_gcd((x - y) >> 1U, y, shift)
+                                  : plan_gcd(x, (y - x) >> 1U, shift);
+}
+
+// The same for 16-bit operands, in 16-bit arithmetic.
+constexpr uint16_t plan_gcd_16(uint16_t x, uint16_t y, uint8_t shift = 0U) noexcept
+{
+    return x == 0U   ? static_cast<uint16_t>(y << shift)
+           : y == 0U ? static_cast<uint16_t>(x << shift)
+           : ((x | y) & 1U) == 0U
+               ? plan_gcd_16(static_cast<uint16_t>(x >> 1U), static_cast<uint16_t>(y >> 1U),
+                             static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U ? plan_gcd_16(static_cast<uint16_t>(x >> 1U), y, shift)
+           : (y & 1U) == 0U ? plan_gcd_16(x, static_cast<uint16_t>(y >> 1U), shift)
+           : x >= y         ? plan_gcd_16(static_cast<uint16_t>((x - y) >> 1U), y, shift)
+                            : plan_gcd_16(x, static_cast<uint16_t>((y - x) >> 1U), shift);
+}
+
+// gcd(d, rest) for a divider d (at most 2048): that of two 16-bit values
+// once rest % d is taken.
+constexpr uint16_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
+{
+    return plan_gcd_16(static_cast<uint16_t>(d), static_cast<uint16_t>(rest % d));
 }
 
 // Rule 3: the last candidate for m = output * R, its first being first.
@@ -196,14 +226,14 @@ constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
 // denominator of at most FRAC_DENOMINATOR in lowest terms, or 0 for none.
 // With g = gcd(m, reference) and rest = reference / g, V / reference is
 // d * (m / g) / rest, whose two factors are coprime: in lowest terms its
-// denominator is rest / gcd(d, rest). d is at most 2048, so that gcd is
-// that of two 16-bit values once rest % d is taken.
-constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest) noexcept
+// denominator is rest / gcd(d, rest), at most FRAC_DENOMINATOR when the gcd
+// is at least need = ceil(rest / FRAC_DENOMINATOR).
+constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest,
+                                    uint32_t need) noexcept
 {
-    return d > last ? 0U
-           : rest / plan_gcd(d, rest % d) <= FRAC_DENOMINATOR
-               ? d
-               : plan_first_exact(d + 2U, last, rest);
+    return d > last                            ? 0U
+           : plan_divider_gcd(d, rest) >= need ? d
+                                               : plan_first_exact(d + 2U, last, rest, need);
 }
 
 // V / reference in lowest terms, for a V that rule 4 found exact.
@@ -219,11 +249,13 @@ constexpr divider_ratio plan_exact_ratio(uint32_t v, uint32_t reference_hz, uint
 // (a*c + b) against the bound times c, below 2^53.
 constexpr bool plan_closest_legal(uint32_t reference_hz, uint32_t v, divider_ratio ratio) noexcept
 {
-    return (v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ && v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ) ||
-           (plan_vco_times_c(reference_hz, ratio) >=
-                static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * ratio.c &&
-            plan_vco_times_c(reference_hz, ratio) <=
-                static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * ratio.c);
+    return v < PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ
+               ? plan_vco_times_c(reference_hz, ratio) >=
+                     static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * ratio.c
+           : v > PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ
+               ? plan_vco_times_c(reference_hz, ratio) <=
+                     static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * ratio.c
+               : true;
 }
 
 // Rule 5's choice between nearer and farther, the two closest ratios.
@@ -233,33 +265,40 @@ constexpr divider_ratio plan_legal_of(uint32_t reference_hz, uint32_t v, divider
     return plan_closest_legal(reference_hz, v, nearer) ? nearer : farther;
 }
 
-// Rule 5 for x = V / reference with fractional part rest / reference and
-// neighbours pl/ql <= x <= ph/qh (closest_fractions_of). x - pl/ql is
-// below_gap / (reference * ql) and ph/qh - x is above_gap / (reference * qh),
-// both gaps below reference (the neighbours are 1 / (ql * qh) apart), so
-// the gaps are compared as below_gap * qh against above_gap * ql, below 2^46.
+// Rule 5's choice of the nearer of below and above, given their distances
+// from x times the same positive factor.
+constexpr divider_ratio plan_nearer_of(uint32_t reference_hz, uint32_t v, divider_ratio below,
+                                       divider_ratio above, uint64_t below_gap,
+                                       uint64_t above_gap) noexcept
+{
+    return below_gap < above_gap || (below_gap == above_gap && below.c <= above.c)
+               ? plan_legal_of(reference_hz, v, below, above)
+               : plan_legal_of(reference_hz, v, above, below);
+}
+
+// whole + p/q in lowest terms, for p/q in [0, 1] in lowest terms and a
+// whole part of a feedback ratio, 90 at most: closest_ratio_of without its
+// 64-bit whole part, which a small core carries at a cost.
+constexpr divider_ratio plan_ratio_of(uint32_t whole, uint32_t p, uint32_t q) noexcept
+{
+    return p == q ? divider_ratio{whole + 1U, 0U, 1U} : divider_ratio{whole, p, p == 0U ? 1U : q};
+}
+
+// Rule 5 for x = V / reference, whose fractional part rest / reference has
+// the neighbours pl/ql <= rest / reference <= ph/qh (closest_fractions_of).
+// x - pl/ql is (rest * ql - reference * pl) / (reference * ql), and ph/qh - x
+// is (reference * ph - rest * qh) / (reference * qh). Both numerators lie
+// from 0 to reference, as the neighbours are 1 / (ql * qh) apart: each is
+// exact in 32-bit arithmetic, which wraps, and each times the other's q is
+// below 2^46.
 constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
                                           closest_fractions f) noexcept
 {
-    return (static_cast<uint64_t>(v % reference_hz) * f.below_q -
-            static_cast<uint64_t>(reference_hz) * f.below_p) *
-                           f.above_q <
-                       (static_cast<uint64_t>(reference_hz) * f.above_p -
-                        static_cast<uint64_t>(v % reference_hz) * f.above_q) *
-                           f.below_q ||
-                   ((static_cast<uint64_t>(v % reference_hz) * f.below_q -
-                     static_cast<uint64_t>(reference_hz) * f.below_p) *
-                            f.above_q ==
-                        (static_cast<uint64_t>(reference_hz) * f.above_p -
-                         static_cast<uint64_t>(v % reference_hz) * f.above_q) *
-                            f.below_q &&
-                    f.below_q <= f.above_q)
-               ? plan_legal_of(reference_hz, v,
-                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q),
-                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q))
-               : plan_legal_of(reference_hz, v,
-                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q),
-                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q));
+    return plan_nearer_of(
+        reference_hz, v, plan_ratio_of(v / reference_hz, f.below_p, f.below_q),
+        plan_ratio_of(v / reference_hz, f.above_p, f.above_q),
+        static_cast<uint64_t>(v % reference_hz * f.below_q - reference_hz * f.below_p) * f.above_q,
+        static_cast<uint64_t>(reference_hz * f.above_p - v % reference_hz * f.above_q) * f.below_q);
 }
 
 // Rules 4 and 5 for m and its candidates first to last, given d, the first
@@ -269,14 +308,11 @@ constexpr clock_plan plan_exact_choice(uint32_t reference_hz, uint32_t m, uint8_
 {
     return d != 0U ? plan_made(reference_hz, r_div_log2, d,
                                plan_exact_ratio(d * m, reference_hz,
-                                                g * plan_gcd(d, reference_hz / g % d)))
-           : (first * m) % reference_hz == 0U
-               ? plan_made(reference_hz, r_div_log2, first,
-                           divider_ratio{first * m / reference_hz, 0U, 1U})
-               : plan_made(reference_hz, r_div_log2, first,
-                           plan_nearer_ratio(
-                               reference_hz, first * m,
-                               closest_fractions_of(first * m % reference_hz, reference_hz)));
+                                                g * plan_divider_gcd(d, reference_hz / g)))
+                   : plan_made(reference_hz, r_div_log2, first,
+                               plan_nearer_ratio(reference_hz, first * m,
+                                                 closest_fractions_of_32(first * m % reference_hz,
+                                                                         reference_hz)));
 }
 
 // The exact plan for m = output * R, its first candidate and g = gcd(m,
@@ -289,7 +325,8 @@ constexpr clock_plan plan_multisynth_exact(uint32_t reference_hz, uint32_t m, ui
         reference_hz, m, r_div_log2, first,
         reference_hz / g <= FRAC_DENOMINATOR
             ? first
-            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g),
+            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g,
+                               (reference_hz / g + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR),
         g);
 }
 
