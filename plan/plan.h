@@ -181,32 +181,58 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 // The steps of plan_clock_exact, in the order it takes them; callers want
 // plan_clock_exact.
 
-// gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): a
-// small core shifts and subtracts in a few cycles a byte, and divides 32
-// bits in hundreds of cycles. At most one step for each bit of x and y.
-constexpr uint32_t plan_gcd(uint32_t x, uint32_t y, uint8_t shift = 0U) noexcept
+// gcd(x, y), by Euclid's algorithm: for cores that divide in a few cycles.
+constexpr uint32_t plan_gcd_euclid(uint32_t x, uint32_t y) noexcept
 {
-    return x == 0U                ? y << shift
-           : y == 0U              ? x << shift
-           : ((x | y) & 1U) == 0U ? plan_gcd(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
-           : (x & 1U) == 0U       ? plan_gcd(x >> 1U, y, shift)
-           : (y & 1U) == 0U       ? plan_gcd(x, y >> 1U, shift)
-           : x >= y               ? plan_gcd((x - y) >> 1U, y, shift)
-                                  : plan_gcd(x, (y - x) >> 1U, shift);
+    return y == 0U ? x : plan_gcd_euclid(y, x % y);
+}
+
+// gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): for a
+// small core, which shifts and subtracts in a few cycles a byte and divides
+// 32 bits in hundreds of cycles. At most one step for each bit of x and y.
+constexpr uint32_t plan_gcd_halving(uint32_t x, uint32_t y, uint8_t shift = 0U) noexcept
+{
+    return x == 0U   ? y << shift
+           : y == 0U ? x << shift
+           : ((x | y) & 1U) == 0U
+               ? plan_gcd_halving(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, shift)
+           : (y & 1U) == 0U ? plan_gcd_halving(x, y >> 1U, shift)
+           : x >= y         ? plan_gcd_halving((x - y) >> 1U, y, shift)
+                            : plan_gcd_halving(x, (y - x) >> 1U, shift);
 }
 
 // The same for 16-bit operands, in 16-bit arithmetic.
-constexpr uint16_t plan_gcd_16(uint16_t x, uint16_t y, uint8_t shift = 0U) noexcept
+constexpr uint16_t plan_gcd_halving_16(uint16_t x, uint16_t y, uint8_t shift = 0U) noexcept
 {
     return x == 0U   ? static_cast<uint16_t>(y << shift)
            : y == 0U ? static_cast<uint16_t>(x << shift)
            : ((x | y) & 1U) == 0U
-               ? plan_gcd_16(static_cast<uint16_t>(x >> 1U), static_cast<uint16_t>(y >> 1U),
-                             static_cast<uint8_t>(shift + 1U))
-           : (x & 1U) == 0U ? plan_gcd_16(static_cast<uint16_t>(x >> 1U), y, shift)
-           : (y & 1U) == 0U ? plan_gcd_16(x, static_cast<uint16_t>(y >> 1U), shift)
-           : x >= y         ? plan_gcd_16(static_cast<uint16_t>((x - y) >> 1U), y, shift)
-                            : plan_gcd_16(x, static_cast<uint16_t>((y - x) >> 1U), shift);
+               ? plan_gcd_halving_16(static_cast<uint16_t>(x >> 1U), static_cast<uint16_t>(y >> 1U),
+                                     static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U ? plan_gcd_halving_16(static_cast<uint16_t>(x >> 1U), y, shift)
+           : (y & 1U) == 0U ? plan_gcd_halving_16(x, static_cast<uint16_t>(y >> 1U), shift)
+           : x >= y         ? plan_gcd_halving_16(static_cast<uint16_t>((x - y) >> 1U), y, shift)
+                            : plan_gcd_halving_16(x, static_cast<uint16_t>((y - x) >> 1U), shift);
+}
+
+// The gcd each core takes: the same value by either algorithm.
+constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
+{
+#ifdef __AVR__
+    return plan_gcd_halving(x, y);
+#else
+    return plan_gcd_euclid(x, y);
+#endif
+}
+
+constexpr uint16_t plan_gcd_16(uint16_t x, uint16_t y) noexcept
+{
+#ifdef __AVR__
+    return plan_gcd_halving_16(x, y);
+#else
+    return static_cast<uint16_t>(plan_gcd_euclid(x, y));
+#endif
 }
 
 // gcd(d, rest) for a divider d (at most 2048): that of two 16-bit values
