@@ -110,7 +110,7 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
                       r_div_log2,
                       d == 4U,
                       plan_vco_times_c(reference_hz, pll),
-                      static_cast<uint64_t>(pll.c * d) << r_div_log2};
+                      static_cast<uint64_t>(pll.c) * (d << r_div_log2)};
 }
 
 // Divider d for m = output * R, or, when its VCO is not legal and another
@@ -202,20 +202,6 @@ constexpr uint32_t plan_gcd_halving(uint32_t x, uint32_t y, uint8_t shift = 0U) 
                             : plan_gcd_halving(x, (y - x) >> 1U, shift);
 }
 
-// The same for 16-bit operands, in 16-bit arithmetic.
-constexpr uint16_t plan_gcd_halving_16(uint16_t x, uint16_t y, uint8_t shift = 0U) noexcept
-{
-    return x == 0U   ? static_cast<uint16_t>(y << shift)
-           : y == 0U ? static_cast<uint16_t>(x << shift)
-           : ((x | y) & 1U) == 0U
-               ? plan_gcd_halving_16(static_cast<uint16_t>(x >> 1U), static_cast<uint16_t>(y >> 1U),
-                                     static_cast<uint8_t>(shift + 1U))
-           : (x & 1U) == 0U ? plan_gcd_halving_16(static_cast<uint16_t>(x >> 1U), y, shift)
-           : (y & 1U) == 0U ? plan_gcd_halving_16(x, static_cast<uint16_t>(y >> 1U), shift)
-           : x >= y         ? plan_gcd_halving_16(static_cast<uint16_t>((x - y) >> 1U), y, shift)
-                            : plan_gcd_halving_16(x, static_cast<uint16_t>((y - x) >> 1U), shift);
-}
-
 // The gcd each core takes: the same value by either algorithm.
 constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
 {
@@ -226,20 +212,11 @@ constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
 #endif
 }
 
-constexpr uint16_t plan_gcd_16(uint16_t x, uint16_t y) noexcept
+// gcd(d, rest) for a divider d: Euclid's first step taken, so that the
+// halving algorithm starts from two values of at most 11 bits.
+constexpr uint32_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
 {
-#ifdef __AVR__
-    return plan_gcd_halving_16(x, y);
-#else
-    return static_cast<uint16_t>(plan_gcd_euclid(x, y));
-#endif
-}
-
-// gcd(d, rest) for a divider d (at most 2048): that of two 16-bit values
-// once rest % d is taken.
-constexpr uint16_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
-{
-    return plan_gcd_16(static_cast<uint16_t>(d), static_cast<uint16_t>(rest % d));
+    return plan_gcd(d, rest % d);
 }
 
 // Rule 3: the last candidate for m = output * R, its first being first.
@@ -268,63 +245,67 @@ constexpr divider_ratio plan_exact_ratio(uint32_t v, uint32_t reference_hz, uint
     return divider_ratio{v / reference_hz, v % reference_hz / g, reference_hz / g};
 }
 
-// Rule 5's VCO check: reference * ratio within 600 MHz to 900 MHz. A
-// closest ratio's VCO lies within reference / FRAC_DENOMINATOR (under
-// PLAN_VCO_SLACK_HZ) of V, since the two closest fractions are at most
-// 1 / FRAC_DENOMINATOR apart: only near a bound is it formed, reference *
-// (a*c + b) against the bound times c, below 2^53.
-constexpr bool plan_closest_legal(uint32_t reference_hz, uint32_t v, divider_ratio ratio) noexcept
-{
-    return v < PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ
-               ? plan_vco_times_c(reference_hz, ratio) >=
-                     static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * ratio.c
-           : v > PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ
-               ? plan_vco_times_c(reference_hz, ratio) <=
-                     static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * ratio.c
-               : true;
-}
-
-// Rule 5's choice between nearer and farther, the two closest ratios.
-constexpr divider_ratio plan_legal_of(uint32_t reference_hz, uint32_t v, divider_ratio nearer,
-                                      divider_ratio farther) noexcept
-{
-    return plan_closest_legal(reference_hz, v, nearer) ? nearer : farther;
-}
-
-// Rule 5's choice of the nearer of below and above, given their distances
-// from x times the same positive factor.
-constexpr divider_ratio plan_nearer_of(uint32_t reference_hz, uint32_t v, divider_ratio below,
-                                       divider_ratio above, uint64_t below_gap,
-                                       uint64_t above_gap) noexcept
-{
-    return below_gap < above_gap || (below_gap == above_gap && below.c <= above.c)
-               ? plan_legal_of(reference_hz, v, below, above)
-               : plan_legal_of(reference_hz, v, above, below);
-}
-
 // whole + p/q in lowest terms, for p/q in [0, 1] in lowest terms and a
-// whole part of a feedback ratio, 90 at most: closest_ratio_of without its
-// 64-bit whole part, which a small core carries at a cost.
+// whole part of a feedback ratio, 90 at most (closest_ratio_of without its
+// 64-bit whole part, which a small core carries at a cost): 1/1 carries
+// into whole. In lowest terms 0 is 0/1 already.
 constexpr divider_ratio plan_ratio_of(uint32_t whole, uint32_t p, uint32_t q) noexcept
 {
-    return p == q ? divider_ratio{whole + 1U, 0U, 1U} : divider_ratio{whole, p, p == 0U ? 1U : q};
+    return divider_ratio{whole + (p == q ? 1U : 0U), p == q ? 0U : p, p == q ? 1U : q};
+}
+
+// Rule 5, given which of x's neighbours is the nearer and whether that
+// one's VCO is legal: below when it is the nearer and legal, or the farther
+// and the nearer is not.
+constexpr divider_ratio plan_rule_5(uint32_t whole, closest_fractions f, bool below_nearer,
+                                    bool nearer_legal) noexcept
+{
+    return plan_ratio_of(whole, below_nearer == nearer_legal ? f.below_p : f.above_p,
+                         below_nearer == nearer_legal ? f.below_q : f.above_q);
 }
 
 // Rule 5 for x = V / reference, whose fractional part rest / reference has
-// the neighbours pl/ql <= rest / reference <= ph/qh (closest_fractions_of).
-// x - pl/ql is (rest * ql - reference * pl) / (reference * ql), and ph/qh - x
-// is (reference * ph - rest * qh) / (reference * qh). Both numerators lie
-// from 0 to reference, as the neighbours are 1 / (ql * qh) apart: each is
-// exact in 32-bit arithmetic, which wraps, and each times the other's q is
-// below 2^46.
+// the neighbours pl/ql <= rest / reference <= ph/qh (closest_fractions_of),
+// given the gaps below = rest * ql - reference * pl and above = reference *
+// ph - rest * qh:
+//   - x - pl/ql = below / (reference * ql) and ph/qh - x = above /
+//     (reference * qh); on a tie the smaller c wins, then the lower, so
+//     below is the nearer when below * qh < above * ql + (ql <= qh), below
+//     2^46.
+//   - pl/ql's VCO is V - below / ql, legal when (V - 600 MHz) * ql >=
+//     below, and ph/qh's is V + above / qh, legal when (900 MHz - V) * qh
+//     >= above. Both gaps are below reference / (ql * qh) times the other q,
+//     so a VCO lies within reference / FRAC_DENOMINATOR of V: under
+//     PLAN_VCO_SLACK_HZ, beyond which of a bound it is legal.
+constexpr divider_ratio plan_rule_5_nearer(uint32_t v, uint32_t whole, closest_fractions f,
+                                           uint32_t below, uint32_t above,
+                                           bool below_nearer) noexcept
+{
+    return plan_rule_5(whole, f, below_nearer,
+                       below_nearer ? v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ ||
+                                          (v - PLAN_VCO_MIN_HZ) * f.below_q >= below
+                                    : v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ ||
+                                          (PLAN_VCO_MAX_HZ - v) * f.above_q >= above);
+}
+
+constexpr divider_ratio plan_rule_5_gaps(uint32_t v, uint32_t whole, closest_fractions f,
+                                         uint32_t below, uint32_t above) noexcept
+{
+    return plan_rule_5_nearer(
+        v, whole, f, below, above,
+        static_cast<uint64_t>(below) * f.above_q <
+            static_cast<uint64_t>(above) * f.below_q + (f.below_q <= f.above_q ? 1U : 0U));
+}
+
+// The gaps are below reference, which each product and difference stays
+// within once it is taken modulo 2^32: 32-bit arithmetic, which wraps,
+// gives them exactly.
 constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
                                           closest_fractions f) noexcept
 {
-    return plan_nearer_of(
-        reference_hz, v, plan_ratio_of(v / reference_hz, f.below_p, f.below_q),
-        plan_ratio_of(v / reference_hz, f.above_p, f.above_q),
-        static_cast<uint64_t>(v % reference_hz * f.below_q - reference_hz * f.below_p) * f.above_q,
-        static_cast<uint64_t>(reference_hz * f.above_p - v % reference_hz * f.above_q) * f.below_q);
+    return plan_rule_5_gaps(v, v / reference_hz, f,
+                            v % reference_hz * f.below_q - reference_hz * f.below_p,
+                            reference_hz * f.above_p - v % reference_hz * f.above_q);
 }
 
 // Rules 4 and 5 for m and its candidates first to last, given d, the first
@@ -332,13 +313,12 @@ constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
 constexpr clock_plan plan_exact_choice(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
                                        uint32_t first, uint32_t d, uint32_t g) noexcept
 {
-    return d != 0U ? plan_made(reference_hz, r_div_log2, d,
-                               plan_exact_ratio(d * m, reference_hz,
-                                                g * plan_divider_gcd(d, reference_hz / g)))
-                   : plan_made(reference_hz, r_div_log2, first,
-                               plan_nearer_ratio(reference_hz, first * m,
-                                                 closest_fractions_of_32(first * m % reference_hz,
-                                                                         reference_hz)));
+    return plan_made(
+        reference_hz, r_div_log2, d != 0U ? d : first,
+        d != 0U
+            ? plan_exact_ratio(d * m, reference_hz, g * plan_divider_gcd(d, reference_hz / g))
+            : plan_nearer_ratio(reference_hz, first * m,
+                                closest_fractions_of_32(first * m % reference_hz, reference_hz)));
 }
 
 // The exact plan for m = output * R, its first candidate and g = gcd(m,
