@@ -350,4 +350,61 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
                      plan_gcd(reference_hz, output_hz << plan_r_div_log2(output_hz)));
 }
 
+// A retune, plan_retune: from the plan the chip holds, current, to a new
+// output, changing the PLL's feedback ratio alone wherever it can:
+//   1. Let fresh be plan_clock_exact(reference, output). If current is not
+//      ok, fresh is not ok, either is in the divide-by-4 mode, or their R
+//      differ, the result is fresh.
+//   2. Otherwise, with current's divider d and m = output * R: if V = d * m
+//      lies within 600 MHz to 900 MHz, the result keeps d and R, with the
+//      feedback ratio V / reference in lowest terms where c <=
+//      FRAC_DENOMINATOR, else the nearer legal closest fraction (as rule 5
+//      of plan_clock_exact). Otherwise it is fresh.
+// So a retune never changes the output's block, and its output is exact or
+// as close as the exact plan would put it for that divider.
+
+// The feedback ratio for V, at most 900 MHz, and g = gcd(V, reference):
+// V / reference in lowest terms, or rule 5's nearer legal closest fraction.
+constexpr divider_ratio plan_vco_ratio(uint32_t reference_hz, uint32_t v, uint32_t g) noexcept
+{
+    return reference_hz / g <= FRAC_DENOMINATOR
+               ? plan_exact_ratio(v, reference_hz, g)
+               : plan_nearer_ratio(reference_hz, v,
+                                   closest_fractions_of_32(v % reference_hz, reference_hz));
+}
+
+// Rule 2's test: both plans ok and out of the divide-by-4 mode, the same R,
+// and d * m within 600 MHz to 900 MHz (d, from a plan, 6 at least; m is
+// compared with 900 MHz / d first, so that d * m does not overflow). fresh
+// is known to be ok and out of the divide-by-4 mode from the operands
+// alone, without planning it.
+constexpr bool plan_retune_keeps(const clock_plan& current, uint32_t reference_hz,
+                                 uint32_t output_hz) noexcept
+{
+    return reference_hz >= PLAN_REFERENCE_MIN_HZ && reference_hz <= PLAN_REFERENCE_MAX_HZ &&
+           output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ && current.ok &&
+           !current.divide_by_4 && current.output.a >= 6U &&
+           current.r_div_log2 == plan_r_div_log2(output_hz) &&
+           (output_hz << current.r_div_log2) <= PLAN_DIVIDE_BY_4_ABOVE_HZ &&
+           (output_hz << current.r_div_log2) <= PLAN_VCO_MAX_HZ / current.output.a &&
+           (output_hz << current.r_div_log2) * current.output.a >= PLAN_VCO_MIN_HZ;
+}
+
+constexpr clock_plan plan_retune_kept(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
+                                      uint32_t v) noexcept
+{
+    return plan_made(reference_hz, r_div_log2, d,
+                     plan_vco_ratio(reference_hz, v, plan_gcd(v, reference_hz)));
+}
+
+// The retune of current to output_hz from reference_hz, by the rule above.
+constexpr clock_plan plan_retune(const clock_plan& current, uint32_t reference_hz,
+                                 uint32_t output_hz) noexcept
+{
+    return plan_retune_keeps(current, reference_hz, output_hz)
+               ? plan_retune_kept(reference_hz, current.r_div_log2, current.output.a,
+                                  (output_hz << current.r_div_log2) * current.output.a)
+               : plan_clock_exact(reference_hz, output_hz);
+}
+
 #endif
