@@ -117,7 +117,7 @@ TEST(I2c, SetsAnOutputInBurstsBetweenDisablingAndEnablingIt)
 {
     model_bus bus;
     bus.registers[3] = 0x5AU;
-    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 0U, PLL_A, DRIVE_8MA)));
     EXPECT_EQ(bus.log, ten_mhz_on_output_0);
     EXPECT_EQ(bus.registers[3], 0x5AU);
 }
@@ -126,7 +126,7 @@ TEST(I2c, OutputFiveOnPllBTouchesItsOwnBitsAndRegisters)
 {
     model_bus bus;
     bus.registers[3] = 0x00U;
-    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 5U, true, DRIVE_2MA), 5U));
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 5U, PLL_B, DRIVE_2MA)));
     ASSERT_EQ(bus.log.size(), 10U);
     EXPECT_EQ(bus.log[2], (transaction{'w', {3U, 0x20U}}));
     EXPECT_EQ(bus.log[3].bytes.at(0), 34U);
@@ -144,7 +144,7 @@ TEST_P(Nack, StopsTheRestUnwritten)
     model_bus bus;
     bus.registers[3] = 0x5AU;
     bus.nack_at = GetParam();
-    EXPECT_FALSE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_FALSE(si5351_set_output(bus, output_writes(ten_mhz, 0U, PLL_A, DRIVE_8MA)));
     EXPECT_EQ(bus.log.size(), GetParam());
 }
 
@@ -157,14 +157,13 @@ struct ready_row {
     const char* name;
     bool present;
     bool busy;
-    bool ready;
-    bool answered;
+    si5351_status status;
 };
 
 const ready_row ready_rows[] = {
-    {"started", true, false, true, true},
-    {"starting_up", true, true, false, true},
-    {"absent", false, false, false, false},
+    {"started", true, false, SI5351_READY},
+    {"starting_up", true, true, SI5351_STARTING},
+    {"absent", false, false, SI5351_NOT_ANSWERING},
 };
 
 void PrintTo(const ready_row& row, std::ostream* out)
@@ -174,14 +173,15 @@ void PrintTo(const ready_row& row, std::ostream* out)
 
 class Ready : public testing::TestWithParam<ready_row> {};
 
-TEST_P(Ready, ReadsTheStatus)
+TEST_P(Ready, ReadsTheStatusOnceAndWritesNothing)
 {
     model_bus bus;
     bus.present = GetParam().present;
     bus.busy = GetParam().busy;
-    bool answered = !GetParam().answered;
-    EXPECT_EQ(si5351_ready(bus, answered), GetParam().ready);
-    EXPECT_EQ(answered, GetParam().answered);
+    EXPECT_EQ(si5351_ready(bus), GetParam().status);
+    ASSERT_FALSE(bus.log.empty());
+    EXPECT_EQ(bus.log[0], (transaction{'w', {DEVICE_STATUS}}));
+    EXPECT_LE(bus.log.size(), 2U);
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, Ready, testing::ValuesIn(ready_rows),
