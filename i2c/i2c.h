@@ -8,7 +8,8 @@
 // The chip advances its register address with each byte, so a run of
 // consecutive registers goes as one burst. It ignores writes while it starts
 // up (bit 7 of register 0 set). Every call returns false as soon as the chip
-// fails to answer, and leaves the rest unwritten.
+// fails to answer, and leaves the rest unwritten; the calls that take an
+// output refuse one that is not 0 to 5 before anything goes on the bus.
 //
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
@@ -76,12 +77,13 @@ si5351_status si5351_ready(Bus& bus)
 }
 
 // Enables output n (0 to 5) or disables it: clears or sets bit n of
-// register 3 and keeps the other outputs' bits as they are.
+// register 3 and keeps the other outputs' bits as they are. False, with
+// nothing on the bus, for any n from OUTPUT_COUNT on.
 template <typename Bus>
 bool si5351_enable_output(Bus& bus, uint8_t n, bool enabled)
 {
     uint8_t disabled = 0U;
-    if (!si5351_read(bus, OUTPUT_ENABLE_CONTROL, disabled)) {
+    if (n >= OUTPUT_COUNT || !si5351_read(bus, OUTPUT_ENABLE_CONTROL, disabled)) {
         return false;
     }
     const auto bit = static_cast<uint8_t>(1U << n);
@@ -92,8 +94,9 @@ bool si5351_enable_output(Bus& bus, uint8_t n, bool enabled)
 
 // Sets the output of writes (output_writes): disables it, writes the list
 // (the PLL's block, the output's block, its control register, the PLL's
-// reset), then enables it. The chip must have finished its start-up
-// (si5351_ready).
+// reset), then enables it. False, with nothing on the bus, for a list whose
+// output is not 0 to 5: disabling it comes first, and refuses it. The chip
+// must have finished its start-up (si5351_ready).
 template <typename Bus>
 bool si5351_set_output(Bus& bus, const output_writes_list& writes)
 {

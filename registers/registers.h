@@ -33,7 +33,8 @@
 constexpr uint8_t PLL_A_REGISTERS = 26U;
 constexpr uint8_t PLL_B_REGISTERS = 34U;
 // The outputs are 0 to 5: every function that takes an output n takes one
-// below OUTPUT_COUNT.
+// below OUTPUT_COUNT. The addresses for any other n are no output's; the
+// I2C calls (i2c/i2c.h) refuse it.
 constexpr uint8_t OUTPUT_COUNT = 6U;
 
 // The PLL that drives an output.
@@ -227,9 +228,9 @@ static_assert(writes_all_given(output_writes_of(static_cast<uint8_t>(OUTPUT_COUN
 // The writes that set output n (0 to 5) from plan, on the given PLL, with
 // the given drive strength. The output is powered up in the integer mode,
 // which every plan's output divider allows (an even integer, 4 included),
-// with its own multisynth as its source, and the list keeps n. The plan
-// must be ok: with no plan, the blocks hold zeros, which the chip must not
-// be given.
+// with its own multisynth as its source. The list keeps n as it is given:
+// si5351_set_output refuses a list for an n above 5. The plan must be ok:
+// with no plan, the blocks hold zeros, which the chip must not be given.
 constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, pll_select pll,
                                            output_drive drive) noexcept
 {
