@@ -182,7 +182,7 @@ constexpr output_writes_list output_writes_of(uint8_t n, uint8_t pll_first,
                                               uint8_t reset) noexcept
 {
     return output_writes_list{
-        n,
+        n,  // output
         {
             {pll_first, pll.value[0]},
             {static_cast<uint8_t>(pll_first + 1U), pll.value[1]},
