@@ -7,9 +7,10 @@
 //
 // The chip advances its register address with each byte, so a run of
 // consecutive registers goes as one burst. It ignores writes while it starts
-// up (bit 7 of register 0 set). Every call returns false as soon as the chip
-// fails to answer, and leaves the rest unwritten; the calls that take an
-// output refuse one that is not 0 to 5 before anything goes on the bus.
+// up (bit 7 of register 0 set). Every call returns false (si5351_ready:
+// SI5351_NOT_ANSWERING) as soon as the chip fails to answer, and leaves the
+// rest unwritten; the calls that take an output refuse any but 0 to 5
+// before anything goes on the bus.
 //
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
