@@ -169,8 +169,8 @@ struct keyword {
 };
 
 const std::array<keyword, 9> keywords = {{
-    {PLL_RULE, "A", 0U},
-    {PLL_RULE, "B", 1U},
+    {PLL_RULE, "A", PLL_A},
+    {PLL_RULE, "B", PLL_B},
     {DRIVE_RULE, "2", DRIVE_2MA},
     {DRIVE_RULE, "4", DRIVE_4MA},
     {DRIVE_RULE, "6", DRIVE_6MA},
@@ -222,7 +222,7 @@ void apply(option_id id, std::uint32_t value, settings& set, request& next)
             next.output = static_cast<std::uint8_t>(value);
             break;
         case option_id::pll:
-            next.pll_b = value != 0U;
+            next.pll = static_cast<pll_select>(value);
             break;
         case option_id::drive:
             next.drive = static_cast<output_drive>(value);
@@ -717,7 +717,7 @@ void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denomina
 
 char pll_name(const request& q)
 {
-    return q.pll_b ? 'B' : 'A';
+    return q.pll == PLL_B ? 'B' : 'A';
 }
 
 unsigned r_of(const clock_plan& p)
@@ -927,7 +927,7 @@ plan_result plan(const settings& set, const request_list& requests)
             result.failed = i;
             return result;
         }
-        const output_writes_list writes = output_writes(p, q.output, q.pll_b, q.drive);
+        const output_writes_list writes = output_writes(p, q.output, q.pll, q.drive);
         for (const register_write& w : writes.write) {
             slot(result.writes.item, result.writes.count++) = w;
         }

@@ -42,7 +42,7 @@ struct settings {
 struct request {
     std::uint32_t frequency_hz = 0U;
     std::uint8_t output = 0U;
-    bool pll_b = false;
+    pll_select pll = PLL_A;
     output_drive drive = DRIVE_8MA;
 };
 

@@ -637,7 +637,7 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::request& first = defaults.requests.item[0];
     EXPECT_EQ(first.frequency_hz, 10000000U);
     EXPECT_EQ(first.output, 0U);
-    EXPECT_FALSE(first.pll_b);
+    EXPECT_EQ(first.pll, PLL_A);
     EXPECT_EQ(first.drive, DRIVE_8MA);
 
     const plan_cli::arguments given =
@@ -649,7 +649,7 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::request& one = given.requests.item[0];
     EXPECT_EQ(one.frequency_hz, 7074000U);
     EXPECT_EQ(one.output, 3U);
-    EXPECT_TRUE(one.pll_b);
+    EXPECT_EQ(one.pll, PLL_B);
     EXPECT_EQ(one.drive, DRIVE_2MA);
 
     EXPECT_EQ(parsed({"--version", "--help"}).set.act, plan_cli::action::help);
@@ -670,9 +670,9 @@ TEST(PlanSteps, NoPlanIsAValueNamingTheRequest)
     plan_cli::settings set;
     set.reference_hz = 27000000U;
     const plan_cli::plan_result result =
-        plan_cli::plan(set, list_of({{10000000U, 0U, false, DRIVE_8MA},
-                                     {150000001U, 1U, false, DRIVE_8MA},
-                                     {20000000U, 2U, false, DRIVE_8MA}}));
+        plan_cli::plan(set, list_of({{10000000U, 0U, PLL_A, DRIVE_8MA},
+                                     {150000001U, 1U, PLL_A, DRIVE_8MA},
+                                     {20000000U, 2U, PLL_A, DRIVE_8MA}}));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failed, 1U);
     EXPECT_TRUE(result.plans[0].ok);
@@ -724,9 +724,9 @@ std::string lines_of(const std::string& text, int first, int last)
 TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 {
     const std::vector<plan_cli::request> requests = {
-        {10000000U, 0U, false, DRIVE_8MA},
-        {7074000U, 3U, true, DRIVE_2MA},
-        {200000000U, 5U, false, DRIVE_4MA},
+        {10000000U, 0U, PLL_A, DRIVE_8MA},
+        {7074000U, 3U, PLL_B, DRIVE_2MA},
+        {200000000U, 5U, PLL_A, DRIVE_4MA},
     };
     const plan_cli::request_list all = list_of(requests);
     // The list's layout, from the layout of each request alone.
