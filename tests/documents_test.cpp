@@ -3,6 +3,7 @@
 // ("text.h") is looked for at the top and in the folders named beside it,
 // in the same table row or paragraph ("support/", "tests/expected/<Sketch>.txt").
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,13 +38,11 @@ bool names_a_path(const std::string& span)
     if (span.find('/') != std::string::npos) {
         return true;
     }
-    for (const char* extension : {".h", ".cpp", ".c", ".cmake", ".in", ".txt", ".md", ".json",
-                                  ".properties", ".ino", ".input", ".sh"}) {
-        if (ends_with(span, extension)) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<std::string> extensions = {".h",          ".cpp", ".c",     ".cmake",
+                                                 ".in",         ".txt", ".md",    ".json",
+                                                 ".properties", ".ino", ".input", ".sh"};
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const std::string& extension) { return ends_with(span, extension); });
 }
 
 // The folders that a span names: "tests/expected/" of
@@ -103,6 +102,18 @@ std::vector<std::string> blocks_of(const std::string& document)
     return blocks;
 }
 
+// Where a block's paths may be: the top, and each folder that it names.
+std::vector<fs::path> places_of(const fs::path& root, const std::vector<std::string>& spans)
+{
+    std::vector<fs::path> places = {root};
+    for (const std::string& span : spans) {
+        if (!folder_of(span).empty() && span.find_first_of(" :") == std::string::npos) {
+            places.push_back(root / folder_of(span));
+        }
+    }
+    return places;
+}
+
 class Document : public testing::TestWithParam<const char*> {};
 
 TEST_P(Document, NamesOnlyPathsThatExist)
@@ -112,22 +123,14 @@ TEST_P(Document, NamesOnlyPathsThatExist)
     unsigned checked = 0U;
     for (const std::string& block : blocks_of((root / GetParam()).string())) {
         const std::vector<std::string> spans = spans_of(block);
-        std::vector<fs::path> places = {root};
-        for (const std::string& span : spans) {
-            if (!folder_of(span).empty() && span.find_first_of(" :") == std::string::npos) {
-                places.push_back(root / folder_of(span));
-            }
-        }
+        const std::vector<fs::path> places = places_of(root, spans);
         for (const std::string& span : spans) {
             if (!names_a_path(span)) {
                 continue;
             }
             ++checked;
-            bool found = false;
-            for (const fs::path& place : places) {
-                found = found || fs::exists(place / span);
-            }
-            if (!found) {
+            if (std::none_of(places.begin(), places.end(),
+                             [&](const fs::path& place) { return fs::exists(place / span); })) {
                 missing.push_back(span);
             }
         }
