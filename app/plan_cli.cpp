@@ -1,5 +1,6 @@
 // fracdiv-plan: the register writes that set an Si5351 output to a
-// frequency, planned by plan_clock and packed by the register helpers.
+// frequency, planned by plan_clock_exact (or plan_clock, whose feedback
+// denominator is fixed) and packed by the register helpers.
 
 #include "plan_cli.h"
 
@@ -180,7 +181,16 @@ const std::array<keyword, 9> keywords = {{
     {FORMAT_RULE, "c", static_cast<std::uint8_t>(format::c)},
 }};
 
-enum class option_id : std::uint8_t { reference, output, pll, drive, format, help, version };
+enum class option_id : std::uint8_t {
+    reference,
+    output,
+    pll,
+    drive,
+    format,
+    fixed_denominator,
+    help,
+    version
+};
 
 // The options: what they are called, what they take, what --help says.
 struct option_entry {
@@ -191,14 +201,14 @@ struct option_entry {
     std::size_t rule;        // the rule of its value, or NO_RULE
     std::uint32_t initial;   // its value where no option sets it
     // After the option in --help: "{range}" and "{default}" stand for the
-    // rule's range or keywords and for the initial value; a line feed goes
-    // on under the same column.
+    // rule's range or keywords and for the initial value, "{denominator}"
+    // for FRAC_DENOMINATOR; a line feed goes on under the same column.
     const char* help;
 };
 
 constexpr std::uint32_t DEFAULT_REFERENCE_HZ = 25000000U;
 
-const std::array<option_entry, 7> options = {{
+const std::array<option_entry, 8> options = {{
     {option_id::reference, 'r', "reference", "HZ", REFERENCE_RULE, DEFAULT_REFERENCE_HZ,
      "the reference at the PLL's input, {range}\n(default {default})"},
     {option_id::output, 'o', "output", "N", OUTPUT_RULE, 0U,
@@ -208,6 +218,9 @@ const std::array<option_entry, 7> options = {{
      "its drive strength in mA: {range} (default {default})"},
     {option_id::format, 'f', "format", "FORMAT", FORMAT_RULE,
      static_cast<std::uint32_t>(format::text), "{range} (default {default})"},
+    {option_id::fixed_denominator, '\0', "fixed-denominator", nullptr, NO_RULE, 0U,
+     "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY (default: the "
+     "exact plan)"},
     {option_id::help, 'h', "help", nullptr, NO_RULE, 0U, "show this help and exit"},
     {option_id::version, 'V', "version", nullptr, NO_RULE, 0U, "show the version and exit"},
 }};
@@ -229,6 +242,9 @@ void apply(option_id id, std::uint32_t value, settings& set, request& next)
             break;
         case option_id::format:
             set.form = static_cast<format>(value);
+            break;
+        case option_id::fixed_denominator:
+            set.fixed_denominator = true;
             break;
         case option_id::help:
             set.act = action::help;
@@ -640,8 +656,10 @@ void print_usage(std::FILE* out)
         "FREQUENCY and HZ are whole hertz: digits (7074000), or a decimal number\n"
         "with a unit, Hz, kHz or MHz in any case, attached or after one space\n"
         "(7.074MHz, '7.074 MHz', 7074kHz); mHz, millihertz, is refused.\n"
-        "Outputs are ",
+        "The plan is exact wherever an even output divider allows it: its feedback\n",
         out);
+    std::fprintf(out, "ratio a + b/c takes any c up to %" PRIu32 ". Outputs are ",
+                 FRAC_DENOMINATOR);
     put_range(out, FREQUENCY_RULE);
     std::fputs(".\n\n", out);
     // The descriptions start two columns after the longest option.
@@ -671,6 +689,9 @@ void print_usage(std::FILE* out)
             } else if (starts_with(help, "{default}")) {
                 put_value(out, o.rule, o.initial);
                 help.remove_prefix(9U);
+            } else if (starts_with(help, "{denominator}")) {
+                std::fprintf(out, "%" PRIu32, FRAC_DENOMINATOR);
+                help.remove_prefix(13U);
             } else if (help[0] == '\n') {
                 std::fprintf(out, "\n%*s", static_cast<int>(column), "");
                 help.remove_prefix(1U);
@@ -687,7 +708,8 @@ void print_usage(std::FILE* out)
         "(-o 01) and the drive with or without its unit (-d 8mA).\n"
         "\n"
         "Exit status: 0 when the writes were printed, 1 when FREQUENCY has no plan\n"
-        "or the output could not be written, 2 for a bad argument.\n",
+        "(with --fixed-denominator alone) or the output could not be written, 2 for\n"
+        "a bad argument.\n",
         out);
 }
 
@@ -741,17 +763,20 @@ void print_text(std::FILE* out, const settings& set, const request_list& request
                      p.divide_by_4 ? " (divide-by-4 mode)" : "", r_of(p));
         std::fputs("  achieved   ", out);
         print_exact(out, p.output_numerator, p.output_denominator);
-        // The shortfall, wanted - achieved, times the denominator: below
-        // the reference. wanted * denominator is below 2^52, as wanted * d *
+        // The error, achieved - wanted, times the denominator: its size is
+        // below the reference, as the feedback ratio is within 1/c of the
+        // one aimed at. wanted * denominator is below 2^52, as wanted * d *
         // R is the VCO aimed at.
         const std::uint64_t scaled = std::uint64_t{q.frequency_hz} * p.output_denominator;
-        const std::uint64_t short_by = scaled - p.output_numerator;
-        const std::uint64_t ppb = short_by * 1000000000U / scaled;
-        const std::uint64_t thousandths = short_by * 1000000000U % scaled * 1000U / scaled;
-        if (short_by == 0U) {
+        const bool above = p.output_numerator > scaled;
+        const std::uint64_t off = above ? p.output_numerator - scaled : scaled - p.output_numerator;
+        const std::uint64_t ppb = off * 1000000000U / scaled;
+        const std::uint64_t thousandths = off * 1000000000U % scaled * 1000U / scaled;
+        if (off == 0U) {
             std::fputs(", error 0 ppb\n", out);
         } else {
-            std::fprintf(out, ", error -%" PRIu64 ".%03" PRIu64 " ppb\n", ppb, thousandths);
+            std::fprintf(out, ", error %c%" PRIu64 ".%03" PRIu64 " ppb\n", above ? '+' : '-', ppb,
+                         thousandths);
         }
     }
     std::fputs("register writes, address value:\n", out);
@@ -920,7 +945,9 @@ plan_result plan(const settings& set, const request_list& requests)
     result.ok = true;
     std::size_t i = 0U;
     for (const request& q : requests) {
-        const clock_plan p = plan_clock(set.reference_hz, q.frequency_hz);
+        const clock_plan p = set.fixed_denominator
+                                 ? plan_clock(set.reference_hz, q.frequency_hz)
+                                 : plan_clock_exact(set.reference_hz, q.frequency_hz);
         slot(result.plans, i) = p;
         if (!p.ok) {
             result.ok = false;

@@ -36,6 +36,9 @@ struct settings {
     action act = action::plan;
     std::uint32_t reference_hz = 0U;
     format form = format::text;
+    // plan_clock, whose feedback ratio keeps c = FRAC_DENOMINATOR, in place
+    // of plan_clock_exact.
+    bool fixed_denominator = false;
 };
 
 // One output to set to a frequency.

@@ -55,10 +55,15 @@ std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, con
     return text;
 }
 
-// 10 MHz from 25 MHz: feedback 24 + 0/c, divider 60, R 1.
-const bytes pll_10_mhz = {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00};
+// 10 MHz from 25 MHz: divider 60, R 1, a VCO of 600 MHz. The exact plan's
+// feedback ratio is 600 / 25 = 24 in lowest terms, 24 + 0/1 (P1 2560, P2 0,
+// P3 1); with the fixed denominator it is 24 + 0/1048575 (P3 0xFFFFF).
+const bytes pll_10_mhz = {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00};
+const bytes pll_10_mhz_fixed = {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00};
 const bytes output_10_mhz = {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00};
 const std::string csv_10_mhz = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_fixed =
+    csv(26U, pll_10_mhz_fixed, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
 // The c format of the same writes as a csv, after the comment's text.
 std::string c_array(const std::string& comment, const std::string& csv_text)
@@ -78,7 +83,23 @@ std::string c_array(const std::string& comment, const std::string& csv_text)
 }
 
 const std::string c_10_mhz = c_array(
-    "10000000 Hz on output 0 from 25000000 Hz: PLL A 24 + 0/1048575, divider 60, R 1", csv_10_mhz);
+    "10000000 Hz on output 0 from 25000000 Hz: PLL A 24 + 0/1, divider 60, R 1", csv_10_mhz);
+
+// The text format: the plan's lines, the writes of a csv, then the notes
+// for output 0 on PLL A.
+std::string text_of(const std::string& plan_lines, const std::string& csv_text)
+{
+    std::istringstream lines(csv_text);
+    std::string line;
+    std::getline(lines, line);  // the csv's header
+    std::string text = plan_lines + "register writes, address value:\n";
+    while (std::getline(lines, line)) {
+        text += "  " + line.replace(line.find(','), 1U, " ") + "\n";
+    }
+    return text +
+           "Then enable output 0: clear bit 0 of register 3, its output disable bits.\n"
+           "PLL A is shared: its new feedback changes every output that it drives.\n";
+}
 
 const std::string not_a_frequency =
     "not whole hertz as digits, or a decimal number with Hz, kHz or MHz\n";
@@ -228,20 +249,105 @@ const cli_row cli_rows[] = {
      0,
      csv(34U, pll_10_mhz, 66U, output_10_mhz, 19U, 0x6EU, 0x80U),
      ""},
-    {"reference_27_mhz_second_divider",
+    // The exact plan, worked out from its rule in plan/plan.h.
+    // 100 MHz from 27 MHz: divider 6, VCO 600 MHz, 600 / 27 = 22 + 2/9:
+    // P1 = 128 * 22 + 28 - 512 = 0x91C, P2 = 256 - 28 * 9 = 4, P3 = 9.
+    {"reference_27_mhz",
      {"-f", "csv", "-r", "27 MHz", "100MHz"},
+     0,
+     csv(26U, {0x00, 0x09, 0x00, 0x09, 0x1C, 0x00, 0x00, 0x04}, 42U,
+         {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     ""},
+    // 2.5 kHz: R 128, 320 kHz, divider 1876, VCO 600.32 MHz, 24 + 8/625:
+    // P1 = 3072 + 1 - 512 = 0xA01, P2 = 1024 - 625 = 0x18F, P3 = 0x271.
+    {"r_128_at_2_5_khz",
+     {"-f", "csv", "2.5kHz"},
+     0,
+     csv(26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}, 42U,
+         {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     ""},
+    // 200 MHz: divide-by-4, VCO 800 MHz, 32 + 0/1.
+    {"divide_by_4_at_200_mhz",
+     {"-f", "csv", "200MHz"},
+     0,
+     csv(26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}, 42U,
+         {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     ""},
+    // 150000001 Hz from 27 MHz: divide-by-4, 600000004 / 27000000 =
+    // 22 + 1500001/6750000, whose c is too large; the nearest ratio with c
+    // up to 1048575 is 22 + 166667/750001, just below: P1 = 2816 + 28 - 512
+    // = 0x91C, P2 = 21333376 - 28 * 750001 = 0x51624, P3 = 0xB71B1.
+    {"exact_plan_where_the_fixed_denominator_has_none",
+     {"-f", "csv", "-r", "27000000", "150000001"},
+     0,
+     csv(26U, {0x71, 0xB1, 0x00, 0x09, 0x1C, 0xB5, 0x16, 0x24}, 42U,
+         {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     ""},
+    // Exact, the error 0; above the wanted output, a + before it. 100000001
+    // Hz from 27 MHz: 600000006 / 27000000 = 22 + 1000001/4500000, nearest
+    // 22 + 111111/499999 (its VCO 600000006 + 6/499999 Hz) from above:
+    // P1 = 2816 + 28 - 512 = 0x91C, P2 = 14222208 - 28 * 499999 = 0x3641C,
+    // P3 = 0x7A11F.
+    {"text_exact",
+     {"10MHz"},
+     0,
+     text_of("10000000 Hz on output 0 from a 25000000 Hz reference\n"
+             "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000 Hz, error 0 ppb\n",
+             csv_10_mhz),
+     ""},
+    {"text_above_the_wanted_output",
+     {"-r", "27MHz", "100000001"},
+     0,
+     text_of("100000001 Hz on output 0 from a 27000000 Hz reference\n"
+             "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
+             "  output 0   divider 6, R 1\n"
+             "  achieved   100000001 + 1/499999 Hz, error +0.000 ppb\n",
+             csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    // Below: 123456789 Hz from 25 MHz, 740740734 / 25000000, nearest
+    // 29 + 432437/686812 from below: P1 = 3712 + 80 - 512 = 0xCD0, P2 =
+    // 55351936 - 80 * 686812 = 0x635C0, P3 = 0xA7ADC.
+    {"text_below_the_wanted_output",
+     {"123456789"},
+     0,
+     text_of("123456789 Hz on output 0 from a 25000000 Hz reference\n"
+             "  PLL A      feedback 29 + 432437/686812, VCO 740740733 + 171701/171703 Hz\n"
+             "  output 0   divider 6, R 1\n"
+             "  achieved   123456788 + 515108/515109 Hz, error -0.000 ppb\n",
+             csv(26U, {0x7A, 0xDC, 0x00, 0x0C, 0xD0, 0xA6, 0x35, 0xC0}, 42U,
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    // --fixed-denominator: plan_clock's plan, c = 1048575, as before.
+    {"fixed_denominator", {"-fcsv", "--fixed-denominator", "10MHz"}, 0, csv_10_mhz_fixed, ""},
+    {"fixed_denominator_abbreviated", {"--fi", "-fcsv", "10MHz"}, 0, csv_10_mhz_fixed, ""},
+    {"format_abbreviated_past_the_ambiguity", {"--fo=csv", "10MHz"}, 0, csv_10_mhz, ""},
+    {"text_with_a_fixed_denominator",
+     {"--fixed-denominator", "7.074MHz"},
+     0,
+     text_of("7074000 Hz on output 0 from a 25000000 Hz reference\n"
+             "  PLL A      feedback 24 + 350811/1048575, VCO 608363993 + 13867/13981 Hz\n"
+             "  output 0   divider 86, R 1\n"
+             "  achieved   7073999 + 559183/601183 Hz, error -9.875 ppb\n",
+             csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x2A, 0xFD, 0x2D, 0xAA}, 42U,
+                 {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    {"reference_27_mhz_second_divider_with_a_fixed_denominator",
+     {"-f", "csv", "-r", "27 MHz", "--fixed-denominator", "100MHz"},
      0,
      csv(26U, {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, 42U,
          {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
      ""},
-    {"r_128_at_2_5_khz",
-     {"-f", "csv", "2.5kHz"},
+    {"r_128_at_2_5_khz_with_a_fixed_denominator",
+     {"-f", "csv", "--fixed-denominator", "2.5kHz"},
      0,
      csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, 42U,
          {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
      ""},
-    {"divide_by_4_at_200_mhz",
-     {"-f", "csv", "200MHz"},
+    {"divide_by_4_at_200_mhz_with_a_fixed_denominator",
+     {"-f", "csv", "--fixed-denominator", "200MHz"},
      0,
      csv(26U, {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, 42U,
          {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
@@ -250,8 +356,8 @@ const cli_row cli_rows[] = {
     {"version_short", {"-V", "10MHz"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_abbreviated", {"--vers"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     // No plan: status 1, one line.
-    {"no_plan_from_27_mhz",
-     {"-r", "27000000", "150000001"},
+    {"no_plan_from_27_mhz_with_a_fixed_denominator",
+     {"--fixed-denominator", "-r", "27000000", "150000001"},
      1,
      "",
      "fracdiv-plan: no plan for 150000001 Hz from a 27000000 Hz reference: no divider gives it "
@@ -485,6 +591,16 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: invalid PLL '0B': not A or B\n"},
     // Each option error names the option as it was given.
+    {"ambiguous_long_option",
+     {"--f=csv", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: ambiguous option '--f': --format or --fixed-denominator\n"},
+    {"fixed_denominator_given_a_value",
+     {"--fixed-denominator=yes", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--fixed-denominator' takes no value\n"},
     {"flag_given_a_value",
      {"--version=1"},
      2,
@@ -667,8 +783,10 @@ plan_cli::request_list list_of(const std::vector<plan_cli::request>& requests)
 
 TEST(PlanSteps, NoPlanIsAValueNamingTheRequest)
 {
+    // With the fixed denominator, 150000001 Hz from 27 MHz has none.
     plan_cli::settings set;
     set.reference_hz = 27000000U;
+    set.fixed_denominator = true;
     const plan_cli::plan_result result =
         plan_cli::plan(set, list_of({{10000000U, 0U, PLL_A, DRIVE_8MA},
                                      {150000001U, 1U, PLL_A, DRIVE_8MA},
@@ -788,12 +906,19 @@ plan_cases::block_output decode_csv(const std::string& text, std::uint32_t refer
     return result;
 }
 
-// The csv for output_hz from reference_hz gives the plan's achieved output.
-testing::AssertionResult csv_gives_the_plan(std::uint32_t reference_hz, std::uint32_t output_hz)
+// The csv for output_hz from reference_hz gives the plan's achieved output:
+// plan_clock_exact's, or with --fixed-denominator plan_clock's.
+testing::AssertionResult csv_gives_the_plan(std::uint32_t reference_hz, std::uint32_t output_hz,
+                                            bool fixed_denominator)
 {
-    const clock_plan plan = plan_clock(reference_hz, output_hz);
-    const outcome result = run(
-        {"--format=csv", "--reference=" + std::to_string(reference_hz), std::to_string(output_hz)});
+    const clock_plan plan = fixed_denominator ? plan_clock(reference_hz, output_hz)
+                                              : plan_clock_exact(reference_hz, output_hz);
+    std::vector<std::string> args = {"--format=csv", "--reference=" + std::to_string(reference_hz),
+                                     std::to_string(output_hz)};
+    if (fixed_denominator) {
+        args.emplace_back("--fixed-denominator");
+    }
+    const outcome result = run(args);
     if (result.status != (plan.ok ? 0 : 1)) {
         return testing::AssertionFailure() << "status " << result.status << ": " << result.err;
     }
@@ -814,11 +939,14 @@ testing::AssertionResult csv_gives_the_plan(std::uint32_t reference_hz, std::uin
 TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
 {
     cases::sample random;
-    for (const std::uint32_t reference_hz : {25000000U, 27000000U}) {
-        for (unsigned i = 0U; i < 100U; ++i) {
-            // Outputs of every magnitude from 2.5 kHz to 200 MHz.
-            const std::uint32_t output_hz = 2500U + (random.next() >> (i % 16U)) % 199997501U;
-            EXPECT_TRUE(csv_gives_the_plan(reference_hz, output_hz)) << output_hz << " Hz";
+    for (const bool fixed_denominator : {false, true}) {
+        for (const std::uint32_t reference_hz : {25000000U, 27000000U}) {
+            for (unsigned i = 0U; i < 100U; ++i) {
+                // Outputs of every magnitude from 2.5 kHz to 200 MHz.
+                const std::uint32_t output_hz = 2500U + (random.next() >> (i % 16U)) % 199997501U;
+                EXPECT_TRUE(csv_gives_the_plan(reference_hz, output_hz, fixed_denominator))
+                    << output_hz << " Hz" << (fixed_denominator ? ", fixed denominator" : "");
+            }
         }
     }
 }
@@ -890,16 +1018,25 @@ std::vector<std::string> words_of(const std::string& command)
     return words;
 }
 
-TEST(PlanReadme, ExamplesPrintWhatTheReadmeShows)
+using example_list = std::vector<std::pair<std::string, std::string>>;
+
+// The "$ fracdiv-plan ..." lines of a document's blocks, from a line that
+// starts with open to one that starts with close, each with the lines that
+// follow it up to the block's end or the next "$ ". A man page's lines are
+// read as groff prints them: \- is -, \e a backslash.
+example_list examples_in(const char* path, const std::string& open, const std::string& close,
+                         bool man)
 {
-    std::ifstream readme(FRACDIV_README);
-    ASSERT_TRUE(readme) << FRACDIV_README;
-    std::string line;
-    std::vector<std::pair<std::string, std::string>> examples;
+    std::ifstream document(path);
+    EXPECT_TRUE(document) << path;
+    example_list examples;
     bool in_block = false;
     bool collecting = false;  // the lines of the last example's output
-    while (std::getline(readme, line)) {
-        if (line.rfind("```", 0) == 0) {
+    for (std::string line; std::getline(document, line);) {
+        for (std::size_t at = 0U; man && (at = line.find('\\', at)) != std::string::npos; ++at) {
+            line.replace(at, 2U, at + 1U < line.size() && line[at + 1U] == 'e' ? "\\" : "-");
+        }
+        if (line.rfind(in_block ? close : open, 0) == 0) {
             in_block = !in_block;
             collecting = false;
         } else if (in_block && line.rfind("$ fracdiv-plan", 0) == 0) {
@@ -911,7 +1048,11 @@ TEST(PlanReadme, ExamplesPrintWhatTheReadmeShows)
             examples.back().second += line + "\n";
         }
     }
-    ASSERT_GE(examples.size(), 3U) << "the README shows fewer examples than it should";
+    return examples;
+}
+
+void expect_each_prints_what_is_shown(const example_list& examples)
+{
     for (const auto& [command, shown] : examples) {
         std::vector<std::string> words = words_of(command);
         words.erase(words.begin());
@@ -919,6 +1060,20 @@ TEST(PlanReadme, ExamplesPrintWhatTheReadmeShows)
         // Errors show standard error; the rest, standard output.
         EXPECT_EQ(result.out + result.err, shown) << command;
     }
+}
+
+TEST(PlanReadme, ExamplesPrintWhatTheReadmeShows)
+{
+    const example_list examples = examples_in(FRACDIV_README, "```", "```", false);
+    ASSERT_GE(examples.size(), 3U) << "the README shows fewer examples than it should";
+    expect_each_prints_what_is_shown(examples);
+}
+
+TEST(PlanManPage, ExamplesPrintWhatThePageShows)
+{
+    const example_list examples = examples_in(FRACDIV_MAN_PAGE, ".EX", ".EE", true);
+    ASSERT_GE(examples.size(), 1U) << "the man page shows no example";
+    expect_each_prints_what_is_shown(examples);
 }
 
 }  // namespace
