@@ -130,6 +130,9 @@ constexpr exact_plan_row exact_plan_rows[] CASES_TABLE = {
      {0x18, 0x6A, 0x00, 0x0A, 0x2A, 0x00, 0x14, 0x1C}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     {"exact_10_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, 1U}, 60U, 0U, false, 600000000ULL, 60ULL,
      {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
+    // 86 * 7000008 Hz over 12 * 1048575 Hz: gcd 12 leaves a c of 1048575 exactly.
+    {"exact_with_c_1048575", 12582900U, 7000008U, true, {47U, 883699U, C}, 86U, 0U, false, 631242871419600ULL, 90177450ULL,
+     {0xFF, 0xFF, 0x00, 0x15, 0xEB, 0xFD, 0xF9, 0xEB}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     // 7000001 Hz: candidates 86, 88, 90, 92 and 94 give gcd(d * 7000001, 25000000) of
     // 2, 8, 10, 4 and 2, so denominators above 1048575; 96 gives 32: 781250.
     {"fifth_candidate_is_the_first_exact", 25000000U, 7000001U, true, {26U, 687503U, 781250U}, 96U, 0U, false, 525000075000000ULL, 75000000ULL,
@@ -787,9 +790,12 @@ inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, candidates
     const uint32_t q = lowest_denominator(x, d);
     exact = q <= C;
     if (exact) {
-        // V / reference = (V / g) / q for g = reference / q.
-        return taken.q == q && taken.p == vco_aimed / (reference_hz / q) ? RULES_HELD
-                                                                         : RULE_EXACT_RATIO;
+        // V / reference = (V / g) / q for g = reference / q, and p / q is
+        // V / reference: p * reference = V * q, below 2^50.
+        return taken.q == q && taken.p == vco_aimed / (reference_hz / q) &&
+                       uint64_t{taken.p} * reference_hz == uint64_t{vco_aimed} * taken.q
+                   ? RULES_HELD
+                   : RULE_EXACT_RATIO;
     }
     if (d != tried.first) {
         return RULE_INEXACT_NOT_FIRST;
