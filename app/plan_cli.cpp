@@ -433,7 +433,8 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err)
                      o.frequency_hz, o.reference_hz);
         return 1;
     }
-    const output_writes_list writes = output_writes(plan, o.output, o.pll_b, o.drive);
+    const output_writes_list writes =
+        output_writes(plan, o.output, o.pll_b ? PLL_B : PLL_A, o.drive);
     if (o.form == format::text) {
         print_text(out, o, plan, writes);
     } else {

@@ -9,6 +9,9 @@
 #     1024 bytes of flash
 #   one frequency change (plan_clock, both encode_divider_params, both
 #     register blocks): 5500 cycles at the median, 10000 at most, 2048 bytes
+#   one exact frequency change (plan_clock_exact, both encode_divider_params,
+#     both register blocks): 10000 cycles at the median, 40000 at most,
+#     3072 bytes
 cmake_minimum_required(VERSION 3.25)
 
 function(flash program result)
@@ -73,6 +76,8 @@ measure("encode_divider_params(make_divider_ratio(x, y))" divider_cycles "divide
     0 3000 divider_flash_without_call divider_flash_with_call 1024)
 measure("one frequency change: plan_clock, both encode_divider_params, both register blocks"
     plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
+measure("one exact frequency change: plan_clock_exact, both encode_divider_params, both register blocks"
+    exact_cycles "reference output" 10000 40000 plan_flash_without_change exact_flash_with_change 3072)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -49,44 +49,112 @@ struct closest_fractions {
 // x; each new convergent lies on the other side of it.
 
 // The partial quotient does not fit: the largest semiconvergent
-// (t h1 + h2) / (t k1 + k2) within the bound lies on the other side of x
-// from h1/k1, and the two are x's neighbours.
-constexpr closest_fractions closest_stop(uint32_t h1, uint32_t k1, uint32_t h2, uint32_t k2,
-                                         bool above, uint32_t t) noexcept
+// (t h1 + h2) / (t k1 + k2) within the bound, t = (FRAC_DENOMINATOR - k2) /
+// k1, lies on the other side of x from h1/k1, and the two are x's
+// neighbours.
+constexpr closest_fractions closest_stop_at(uint32_t h1, uint32_t k1, uint32_t semi_p,
+                                            uint32_t semi_q, bool above) noexcept
 {
-    return above ? closest_fractions{t * h1 + h2, t * k1 + k2, h1, k1}
-                 : closest_fractions{h1, k1, t * h1 + h2, t * k1 + k2};
+    return closest_fractions{above ? semi_p : h1, above ? semi_q : k1, above ? h1 : semi_p,
+                             above ? k1 : semi_q};
 }
 
-// A step on remainders that fit 32 bits: the one a small core takes, as
-// 32-bit division costs it a fraction of 64-bit division.
+constexpr closest_fractions closest_stop(uint32_t h1, uint32_t k1, uint32_t h2, uint32_t k2,
+                                         bool above) noexcept
+{
+    return closest_stop_at(h1, k1, (FRAC_DENOMINATOR - k2) / k1 * h1 + h2,
+                           (FRAC_DENOMINATOR - k2) / k1 * k1 + k2, above);
+}
+
+// A partial quotient and the remainder it leaves.
+struct closest_quotient {
+    uint32_t a;
+    uint64_t rest;
+};
+
+// p / q and p % q for p > q > 0. Most partial quotients of a continued
+// fraction are 1, 2 or 3, so those are found by subtraction, and only a
+// larger one costs a division: a small core divides 32 bits in hundreds of
+// cycles. A quotient past 32 bits is given as 2^32 - 1, which is more than
+// any that a step can take.
+constexpr closest_quotient closest_quotient_of(uint64_t p, uint64_t q) noexcept
+{
+    return p - q < q             ? closest_quotient{1U, p - q}
+           : p - q - q < q       ? closest_quotient{2U, p - q - q}
+           : p - q - q - q < q   ? closest_quotient{3U, p - q - q - q}
+           : p / q > 0xFFFFFFFFU ? closest_quotient{0xFFFFFFFFU, p % q}
+                                 : closest_quotient{static_cast<uint32_t>(p / q), p % q};
+}
+
+// The same in 32 bits.
+struct closest_quotient_32 {
+    uint32_t a;
+    uint32_t rest;
+};
+
+constexpr closest_quotient_32 closest_quotient_of_32(uint32_t p, uint32_t q) noexcept
+{
+    return p - q < q           ? closest_quotient_32{1U, p - q}
+           : p - q - q < q     ? closest_quotient_32{2U, p - q - q}
+           : p - q - q - q < q ? closest_quotient_32{3U, p - q - q - q}
+                               : closest_quotient_32{p / q, p % q};
+}
+
+constexpr closest_fractions closest_step_32(uint32_t p, uint32_t q, uint32_t h1, uint32_t k1,
+                                            uint32_t h2, uint32_t k2, bool above) noexcept;
+
+// The convergent h/k of a partial quotient that fits, and the remainder
+// after it: x itself when that is 0, else the next step.
+constexpr closest_fractions closest_next_32(uint32_t q, uint32_t rest, uint32_t h, uint32_t k,
+                                            uint32_t h1, uint32_t k1, bool above) noexcept
+{
+    return rest == 0U ? closest_fractions{h, k, h, k}
+                      : closest_step_32(q, rest, h, k, h1, k1, !above);
+}
+
+// One step, with q, the next remainder, and the partial quotient t.a of the
+// remainders before it: its convergent (a h1 + h2) / (a k1 + k2), or, where
+// that one's denominator would pass FRAC_DENOMINATOR, the stop. A partial
+// quotient of 3 at most is compared through that denominator, below 2^23,
+// and a larger one through the room left, which costs a division.
+constexpr closest_fractions closest_take_32(uint32_t q, closest_quotient_32 t, uint32_t h1,
+                                            uint32_t k1, uint32_t h2, uint32_t k2,
+                                            bool above) noexcept
+{
+    return (t.a <= 3U ? t.a * k1 + k2 > FRAC_DENOMINATOR : t.a > (FRAC_DENOMINATOR - k2) / k1)
+               ? closest_stop(h1, k1, h2, k2, above)
+               : closest_next_32(q, t.rest, t.a * h1 + h2, t.a * k1 + k2, h1, k1, above);
+}
+
+// A step on remainders p > q that fit 32 bits: the one a small core takes,
+// as 32-bit division costs it a fraction of 64-bit division.
 constexpr closest_fractions closest_step_32(uint32_t p, uint32_t q, uint32_t h1, uint32_t k1,
                                             uint32_t h2, uint32_t k2, bool above) noexcept
 {
-    return p / q > (FRAC_DENOMINATOR - k2) / k1
-               ? closest_stop(h1, k1, h2, k2, above, (FRAC_DENOMINATOR - k2) / k1)
-           : p % q == 0U
-               ? closest_fractions{p / q * h1 + h2, p / q * k1 + k2, p / q * h1 + h2,
-                                   p / q * k1 + k2}
-               : closest_step_32(q, p % q, p / q * h1 + h2, p / q * k1 + k2, h1, k1, !above);
+    return closest_take_32(q, closest_quotient_of_32(p, q), h1, k1, h2, k2, above);
 }
 
-// A step on remainders that may not fit 32 bits; once p does, q does too
-// and the rest goes by closest_step_32. A partial quotient that passes the
-// comparison is at most FRAC_DENOMINATOR.
+constexpr closest_fractions closest_step_64(uint64_t p, uint64_t q, uint32_t h1, uint32_t k1,
+                                            uint32_t h2, uint32_t k2, bool above) noexcept;
+
+constexpr closest_fractions closest_take_64(uint64_t q, closest_quotient t, uint32_t h1,
+                                            uint32_t k1, uint32_t h2, uint32_t k2,
+                                            bool above) noexcept
+{
+    return t.a > (FRAC_DENOMINATOR - k2) / k1 ? closest_stop(h1, k1, h2, k2, above)
+           : t.rest == 0U
+               ? closest_fractions{t.a * h1 + h2, t.a * k1 + k2, t.a * h1 + h2, t.a * k1 + k2}
+               : closest_step_64(q, t.rest, t.a * h1 + h2, t.a * k1 + k2, h1, k1, !above);
+}
+
+// A step on remainders p > q that may not fit 32 bits; once p does, q does
+// too and the rest goes by closest_step_32.
 constexpr closest_fractions closest_step_64(uint64_t p, uint64_t q, uint32_t h1, uint32_t k1,
                                             uint32_t h2, uint32_t k2, bool above) noexcept
 {
     return p <= 0xFFFFFFFFU ? closest_step_32(static_cast<uint32_t>(p), static_cast<uint32_t>(q),
                                               h1, k1, h2, k2, above)
-           : p / q > (FRAC_DENOMINATOR - k2) / k1
-               ? closest_stop(h1, k1, h2, k2, above, (FRAC_DENOMINATOR - k2) / k1)
-           : p % q == 0U ? closest_fractions{static_cast<uint32_t>(p / q) * h1 + h2,
-                                             static_cast<uint32_t>(p / q) * k1 + k2,
-                                             static_cast<uint32_t>(p / q) * h1 + h2,
-                                             static_cast<uint32_t>(p / q) * k1 + k2}
-                         : closest_step_64(q, p % q, static_cast<uint32_t>(p / q) * h1 + h2,
-                                           static_cast<uint32_t>(p / q) * k1 + k2, h1, k1, !above);
+                            : closest_take_64(q, closest_quotient_of(p, q), h1, k1, h2, k2, above);
 }
 
 // The neighbours of remainder / denominator, for 0 < remainder <
@@ -97,14 +165,21 @@ constexpr closest_fractions closest_fractions_of(uint64_t remainder, uint64_t de
     return closest_step_64(denominator, remainder, 0U, 1U, 1U, 0U, false);
 }
 
+// The same for operands that fit 32 bits, without 64-bit division.
+constexpr closest_fractions closest_fractions_of_32(uint32_t remainder,
+                                                    uint32_t denominator) noexcept
+{
+    return closest_step_32(denominator, remainder, 0U, 1U, 1U, 0U, false);
+}
+
 // whole + p/q as a ratio in lowest terms, for p/q in [0, 1] in lowest terms
-// (1/1 carries into whole). A whole part past 32 bits gives
-// CLOSEST_RATIO_NONE.
+// (1/1 carries into whole; 0 is 0/1 already). A whole part past 32 bits
+// gives CLOSEST_RATIO_NONE.
 constexpr divider_ratio closest_ratio_of(uint64_t whole, uint32_t p, uint32_t q) noexcept
 {
     return whole + (p == q ? 1U : 0U) > 0xFFFFFFFFU ? CLOSEST_RATIO_NONE
            : p == q ? divider_ratio{static_cast<uint32_t>(whole) + 1U, 0U, 1U}
-                    : divider_ratio{static_cast<uint32_t>(whole), p, p == 0U ? 1U : q};
+                    : divider_ratio{static_cast<uint32_t>(whole), p, q};
 }
 
 // The largest a + b/c <= numerator / denominator with 1 <= c <=

@@ -7,8 +7,10 @@
 //
 // The chip advances its register address with each byte, so a run of
 // consecutive registers goes as one burst. It ignores writes while it starts
-// up (bit 7 of register 0 set). Every call returns false as soon as the chip
-// fails to answer, and leaves the rest unwritten.
+// up (bit 7 of register 0 set). Every call returns false (si5351_ready:
+// SI5351_NOT_ANSWERING) as soon as the chip fails to answer, and leaves the
+// rest unwritten; the calls that take an output refuse any but 0 to 5
+// before anything goes on the bus.
 //
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
@@ -60,23 +62,29 @@ bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
     return true;
 }
 
-// True once the chip has finished its start-up; false while it has not,
-// and when it does not answer (then answered is false too).
+// What si5351_ready finds: the chip has finished its start-up, is still
+// starting up (it ignores writes meanwhile), or does not answer.
+enum si5351_status : uint8_t { SI5351_READY, SI5351_STARTING, SI5351_NOT_ANSWERING };
+
+// Reads the chip's status once.
 template <typename Bus>
-bool si5351_ready(Bus& bus, bool& answered)
+si5351_status si5351_ready(Bus& bus)
 {
     uint8_t status = SYS_INIT;
-    answered = si5351_read(bus, DEVICE_STATUS, status);
-    return answered && (status & SYS_INIT) == 0U;
+    if (!si5351_read(bus, DEVICE_STATUS, status)) {
+        return SI5351_NOT_ANSWERING;
+    }
+    return (status & SYS_INIT) == 0U ? SI5351_READY : SI5351_STARTING;
 }
 
 // Enables output n (0 to 5) or disables it: clears or sets bit n of
-// register 3 and keeps the other outputs' bits as they are.
+// register 3 and keeps the other outputs' bits as they are. False, with
+// nothing on the bus, for any n from OUTPUT_COUNT on.
 template <typename Bus>
 bool si5351_enable_output(Bus& bus, uint8_t n, bool enabled)
 {
     uint8_t disabled = 0U;
-    if (!si5351_read(bus, OUTPUT_ENABLE_CONTROL, disabled)) {
+    if (n >= OUTPUT_COUNT || !si5351_read(bus, OUTPUT_ENABLE_CONTROL, disabled)) {
         return false;
     }
     const auto bit = static_cast<uint8_t>(1U << n);
@@ -85,16 +93,17 @@ bool si5351_enable_output(Bus& bus, uint8_t n, bool enabled)
     return si5351_write(bus, &write, 1U);
 }
 
-// Sets output n from the writes of output_writes(plan, n, ...): disables
-// the output, writes the list (the PLL's block, the output's block, its
-// control register, the PLL's reset), then enables the output. The chip
+// Sets the output of writes (output_writes): disables it, writes the list
+// (the PLL's block, the output's block, its control register, the PLL's
+// reset), then enables it. False, with nothing on the bus, for a list whose
+// output is not 0 to 5: disabling it comes first, and refuses it. The chip
 // must have finished its start-up (si5351_ready).
 template <typename Bus>
-bool si5351_set_output(Bus& bus, const output_writes_list& writes, uint8_t n)
+bool si5351_set_output(Bus& bus, const output_writes_list& writes)
 {
-    return si5351_enable_output(bus, n, false) &&
+    return si5351_enable_output(bus, writes.output, false) &&
            si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT) &&
-           si5351_enable_output(bus, n, true);
+           si5351_enable_output(bus, writes.output, true);
 }
 
 #endif

@@ -110,7 +110,7 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
                       r_div_log2,
                       d == 4U,
                       plan_vco_times_c(reference_hz, pll),
-                      static_cast<uint64_t>(pll.c * d) << r_div_log2};
+                      static_cast<uint64_t>(pll.c) * (d << r_div_log2)};
 }
 
 // Divider d for m = output * R, or, when its VCO is not legal and another
@@ -181,9 +181,42 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 // The steps of plan_clock_exact, in the order it takes them; callers want
 // plan_clock_exact.
 
+// gcd(x, y), by Euclid's algorithm: for cores that divide in a few cycles.
+constexpr uint32_t plan_gcd_euclid(uint32_t x, uint32_t y) noexcept
+{
+    return y == 0U ? x : plan_gcd_euclid(y, x % y);
+}
+
+// gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): for a
+// small core, which shifts and subtracts in a few cycles a byte and divides
+// 32 bits in hundreds of cycles. At most one step for each bit of x and y.
+constexpr uint32_t plan_gcd_halving(uint32_t x, uint32_t y, uint8_t shift = 0U) noexcept
+{
+    return x == 0U   ? y << shift
+           : y == 0U ? x << shift
+           : ((x | y) & 1U) == 0U
+               ? plan_gcd_halving(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, shift)
+           : (y & 1U) == 0U ? plan_gcd_halving(x, y >> 1U, shift)
+           : x >= y         ? plan_gcd_halving((x - y) >> 1U, y, shift)
+                            : plan_gcd_halving(x, (y - x) >> 1U, shift);
+}
+
+// The gcd each core takes: the same value by either algorithm.
 constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
 {
-    return y == 0U ? x : plan_gcd(y, x % y);
+#ifdef __AVR__
+    return plan_gcd_halving(x, y);
+#else
+    return plan_gcd_euclid(x, y);
+#endif
+}
+
+// gcd(d, rest) for a divider d: Euclid's first step taken, so that the
+// halving algorithm starts from two values of at most 11 bits.
+constexpr uint32_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
+{
+    return plan_gcd(d, rest % d);
 }
 
 // Rule 3: the last candidate for m = output * R, its first being first.
@@ -196,14 +229,14 @@ constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
 // denominator of at most FRAC_DENOMINATOR in lowest terms, or 0 for none.
 // With g = gcd(m, reference) and rest = reference / g, V / reference is
 // d * (m / g) / rest, whose two factors are coprime: in lowest terms its
-// denominator is rest / gcd(d, rest). d is at most 2048, so that gcd is
-// that of two 16-bit values once rest % d is taken.
-constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest) noexcept
+// denominator is rest / gcd(d, rest), at most FRAC_DENOMINATOR when the gcd
+// is at least need = ceil(rest / FRAC_DENOMINATOR).
+constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest,
+                                    uint32_t need) noexcept
 {
-    return d > last ? 0U
-           : rest / plan_gcd(d, rest % d) <= FRAC_DENOMINATOR
-               ? d
-               : plan_first_exact(d + 2U, last, rest);
+    return d > last                            ? 0U
+           : plan_divider_gcd(d, rest) >= need ? d
+                                               : plan_first_exact(d + 2U, last, rest, need);
 }
 
 // V / reference in lowest terms, for a V that rule 4 found exact.
@@ -212,54 +245,67 @@ constexpr divider_ratio plan_exact_ratio(uint32_t v, uint32_t reference_hz, uint
     return divider_ratio{v / reference_hz, v % reference_hz / g, reference_hz / g};
 }
 
-// Rule 5's VCO check: reference * ratio within 600 MHz to 900 MHz. A
-// closest ratio's VCO lies within reference / FRAC_DENOMINATOR (under
-// PLAN_VCO_SLACK_HZ) of V, since the two closest fractions are at most
-// 1 / FRAC_DENOMINATOR apart: only near a bound is it formed, reference *
-// (a*c + b) against the bound times c, below 2^53.
-constexpr bool plan_closest_legal(uint32_t reference_hz, uint32_t v, divider_ratio ratio) noexcept
+// whole + p/q in lowest terms, for p/q in [0, 1] in lowest terms and a
+// whole part of a feedback ratio, 90 at most (closest_ratio_of without its
+// 64-bit whole part, which a small core carries at a cost): 1/1 carries
+// into whole. In lowest terms 0 is 0/1 already.
+constexpr divider_ratio plan_ratio_of(uint32_t whole, uint32_t p, uint32_t q) noexcept
 {
-    return (v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ && v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ) ||
-           (plan_vco_times_c(reference_hz, ratio) >=
-                static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * ratio.c &&
-            plan_vco_times_c(reference_hz, ratio) <=
-                static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * ratio.c);
+    return divider_ratio{whole + (p == q ? 1U : 0U), p == q ? 0U : p, p == q ? 1U : q};
 }
 
-// Rule 5's choice between nearer and farther, the two closest ratios.
-constexpr divider_ratio plan_legal_of(uint32_t reference_hz, uint32_t v, divider_ratio nearer,
-                                      divider_ratio farther) noexcept
+// Rule 5, given which of x's neighbours is the nearer and whether that
+// one's VCO is legal: below when it is the nearer and legal, or the farther
+// and the nearer is not.
+constexpr divider_ratio plan_rule_5(uint32_t whole, closest_fractions f, bool below_nearer,
+                                    bool nearer_legal) noexcept
 {
-    return plan_closest_legal(reference_hz, v, nearer) ? nearer : farther;
+    return plan_ratio_of(whole, below_nearer == nearer_legal ? f.below_p : f.above_p,
+                         below_nearer == nearer_legal ? f.below_q : f.above_q);
 }
 
-// Rule 5 for x = V / reference with fractional part rest / reference and
-// neighbours pl/ql <= x <= ph/qh (closest_fractions_of). x - pl/ql is
-// below_gap / (reference * ql) and ph/qh - x is above_gap / (reference * qh),
-// both gaps below reference (the neighbours are 1 / (ql * qh) apart), so
-// the gaps are compared as below_gap * qh against above_gap * ql, below 2^46.
+// Rule 5 for x = V / reference, whose fractional part rest / reference has
+// the neighbours pl/ql <= rest / reference <= ph/qh (closest_fractions_of),
+// given the gaps below = rest * ql - reference * pl and above = reference *
+// ph - rest * qh:
+//   - x - pl/ql = below / (reference * ql) and ph/qh - x = above /
+//     (reference * qh); on a tie the smaller c wins, then the lower, so
+//     below is the nearer when below * qh < above * ql + (ql <= qh), below
+//     2^46.
+//   - pl/ql's VCO is V - below / ql, legal when (V - 600 MHz) * ql >=
+//     below, and ph/qh's is V + above / qh, legal when (900 MHz - V) * qh
+//     >= above. Both gaps are below reference / (ql * qh) times the other q,
+//     so a VCO lies within reference / FRAC_DENOMINATOR of V: under
+//     PLAN_VCO_SLACK_HZ, beyond which of a bound it is legal.
+constexpr divider_ratio plan_rule_5_nearer(uint32_t v, uint32_t whole, closest_fractions f,
+                                           uint32_t below, uint32_t above,
+                                           bool below_nearer) noexcept
+{
+    return plan_rule_5(whole, f, below_nearer,
+                       below_nearer ? v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ ||
+                                          (v - PLAN_VCO_MIN_HZ) * f.below_q >= below
+                                    : v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ ||
+                                          (PLAN_VCO_MAX_HZ - v) * f.above_q >= above);
+}
+
+constexpr divider_ratio plan_rule_5_gaps(uint32_t v, uint32_t whole, closest_fractions f,
+                                         uint32_t below, uint32_t above) noexcept
+{
+    return plan_rule_5_nearer(
+        v, whole, f, below, above,
+        static_cast<uint64_t>(below) * f.above_q <
+            static_cast<uint64_t>(above) * f.below_q + (f.below_q <= f.above_q ? 1U : 0U));
+}
+
+// The gaps are below reference, which each product and difference stays
+// within once it is taken modulo 2^32: 32-bit arithmetic, which wraps,
+// gives them exactly.
 constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
                                           closest_fractions f) noexcept
 {
-    return (static_cast<uint64_t>(v % reference_hz) * f.below_q -
-            static_cast<uint64_t>(reference_hz) * f.below_p) *
-                           f.above_q <
-                       (static_cast<uint64_t>(reference_hz) * f.above_p -
-                        static_cast<uint64_t>(v % reference_hz) * f.above_q) *
-                           f.below_q ||
-                   ((static_cast<uint64_t>(v % reference_hz) * f.below_q -
-                     static_cast<uint64_t>(reference_hz) * f.below_p) *
-                            f.above_q ==
-                        (static_cast<uint64_t>(reference_hz) * f.above_p -
-                         static_cast<uint64_t>(v % reference_hz) * f.above_q) *
-                            f.below_q &&
-                    f.below_q <= f.above_q)
-               ? plan_legal_of(reference_hz, v,
-                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q),
-                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q))
-               : plan_legal_of(reference_hz, v,
-                               closest_ratio_of(v / reference_hz, f.above_p, f.above_q),
-                               closest_ratio_of(v / reference_hz, f.below_p, f.below_q));
+    return plan_rule_5_gaps(v, v / reference_hz, f,
+                            v % reference_hz * f.below_q - reference_hz * f.below_p,
+                            reference_hz * f.above_p - v % reference_hz * f.above_q);
 }
 
 // Rules 4 and 5 for m and its candidates first to last, given d, the first
@@ -267,16 +313,12 @@ constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
 constexpr clock_plan plan_exact_choice(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
                                        uint32_t first, uint32_t d, uint32_t g) noexcept
 {
-    return d != 0U ? plan_made(reference_hz, r_div_log2, d,
-                               plan_exact_ratio(d * m, reference_hz,
-                                                g * plan_gcd(d, reference_hz / g % d)))
-           : (first * m) % reference_hz == 0U
-               ? plan_made(reference_hz, r_div_log2, first,
-                           divider_ratio{first * m / reference_hz, 0U, 1U})
-               : plan_made(reference_hz, r_div_log2, first,
-                           plan_nearer_ratio(
-                               reference_hz, first * m,
-                               closest_fractions_of(first * m % reference_hz, reference_hz)));
+    return plan_made(
+        reference_hz, r_div_log2, d != 0U ? d : first,
+        d != 0U
+            ? plan_exact_ratio(d * m, reference_hz, g * plan_divider_gcd(d, reference_hz / g))
+            : plan_nearer_ratio(reference_hz, first * m,
+                                closest_fractions_of_32(first * m % reference_hz, reference_hz)));
 }
 
 // The exact plan for m = output * R, its first candidate and g = gcd(m,
@@ -289,7 +331,8 @@ constexpr clock_plan plan_multisynth_exact(uint32_t reference_hz, uint32_t m, ui
         reference_hz, m, r_div_log2, first,
         reference_hz / g <= FRAC_DENOMINATOR
             ? first
-            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g),
+            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g,
+                               (reference_hz / g + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR),
         g);
 }
 
@@ -305,6 +348,63 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
                      plan_r_div_log2(output_hz),
                      plan_first_divider(output_hz << plan_r_div_log2(output_hz)),
                      plan_gcd(reference_hz, output_hz << plan_r_div_log2(output_hz)));
+}
+
+// A retune, plan_retune: from the plan the chip holds, current, to a new
+// output, changing the PLL's feedback ratio alone wherever it can:
+//   1. Let fresh be plan_clock_exact(reference, output). If current is not
+//      ok, fresh is not ok, either is in the divide-by-4 mode, or their R
+//      differ, the result is fresh.
+//   2. Otherwise, with current's divider d and m = output * R: if V = d * m
+//      lies within 600 MHz to 900 MHz, the result keeps d and R, with the
+//      feedback ratio V / reference in lowest terms where c <=
+//      FRAC_DENOMINATOR, else the nearer legal closest fraction (as rule 5
+//      of plan_clock_exact). Otherwise it is fresh.
+// So a retune never changes the output's block, and its output is exact or
+// as close as the exact plan would put it for that divider.
+
+// The feedback ratio for V, at most 900 MHz, and g = gcd(V, reference):
+// V / reference in lowest terms, or rule 5's nearer legal closest fraction.
+constexpr divider_ratio plan_vco_ratio(uint32_t reference_hz, uint32_t v, uint32_t g) noexcept
+{
+    return reference_hz / g <= FRAC_DENOMINATOR
+               ? plan_exact_ratio(v, reference_hz, g)
+               : plan_nearer_ratio(reference_hz, v,
+                                   closest_fractions_of_32(v % reference_hz, reference_hz));
+}
+
+// Rule 2's test: both plans ok and out of the divide-by-4 mode, the same R,
+// and d * m within 600 MHz to 900 MHz (d, from a plan, 6 at least; m is
+// compared with 900 MHz / d first, so that d * m does not overflow). fresh
+// is known to be ok and out of the divide-by-4 mode from the operands
+// alone, without planning it.
+constexpr bool plan_retune_keeps(const clock_plan& current, uint32_t reference_hz,
+                                 uint32_t output_hz) noexcept
+{
+    return reference_hz >= PLAN_REFERENCE_MIN_HZ && reference_hz <= PLAN_REFERENCE_MAX_HZ &&
+           output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ && current.ok &&
+           !current.divide_by_4 && current.output.a >= 6U &&
+           current.r_div_log2 == plan_r_div_log2(output_hz) &&
+           (output_hz << current.r_div_log2) <= PLAN_DIVIDE_BY_4_ABOVE_HZ &&
+           (output_hz << current.r_div_log2) <= PLAN_VCO_MAX_HZ / current.output.a &&
+           (output_hz << current.r_div_log2) * current.output.a >= PLAN_VCO_MIN_HZ;
+}
+
+constexpr clock_plan plan_retune_kept(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
+                                      uint32_t v) noexcept
+{
+    return plan_made(reference_hz, r_div_log2, d,
+                     plan_vco_ratio(reference_hz, v, plan_gcd(v, reference_hz)));
+}
+
+// The retune of current to output_hz from reference_hz, by the rule above.
+constexpr clock_plan plan_retune(const clock_plan& current, uint32_t reference_hz,
+                                 uint32_t output_hz) noexcept
+{
+    return plan_retune_keeps(current, reference_hz, output_hz)
+               ? plan_retune_kept(reference_hz, current.r_div_log2, current.output.a,
+                                  (output_hz << current.r_div_log2) * current.output.a)
+               : plan_clock_exact(reference_hz, output_hz);
 }
 
 #endif

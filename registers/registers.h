@@ -18,6 +18,8 @@
 //
 // Header-only and freestanding, C++11: <stdint.h> alone, every function a
 // constexpr return expression, the same at compile time and at run time.
+// The steps that the functions below are built from are in the namespace
+// fracdiv_detail: they are not for callers, and may change.
 
 #ifndef REGISTERS_REGISTERS_H
 #define REGISTERS_REGISTERS_H
@@ -30,7 +32,13 @@
 // The first register of each block.
 constexpr uint8_t PLL_A_REGISTERS = 26U;
 constexpr uint8_t PLL_B_REGISTERS = 34U;
+// The outputs are 0 to 5: every function that takes an output n takes one
+// below OUTPUT_COUNT. The addresses for any other n are no output's; the
+// I2C calls (i2c/i2c.h) refuse it.
 constexpr uint8_t OUTPUT_COUNT = 6U;
+
+// The PLL that drives an output.
+enum pll_select : uint8_t { PLL_A, PLL_B };
 
 // Output n's block, for n from 0 to 5.
 constexpr uint8_t output_registers_address(uint8_t n) noexcept
@@ -62,6 +70,8 @@ struct multisynth_registers {
     uint8_t value[8];
 };
 
+namespace fracdiv_detail {
+
 // Packs a block. Each field keeps the low bits that it has room for: a
 // parameter that does not fit (params_fit false) or an r_div_log2 above 7
 // loses its high bits, and never reaches a neighbouring field.
@@ -84,10 +94,12 @@ constexpr multisynth_registers pack_multisynth(divider_params params, uint8_t r_
     }};
 }
 
+}  // namespace fracdiv_detail
+
 // A PLL's feedback block: no R divider and no divide-by-4 mode.
 constexpr multisynth_registers pll_registers(divider_params params) noexcept
 {
-    return pack_multisynth(params, 0U, false);
+    return fracdiv_detail::pack_multisynth(params, 0U, false);
 }
 
 // An output's block. In the divide-by-4 mode the chip takes P1 = 0, P2 = 0
@@ -95,7 +107,7 @@ constexpr multisynth_registers pll_registers(divider_params params) noexcept
 constexpr multisynth_registers output_registers(divider_params params, uint8_t r_div_log2,
                                                 bool divide_by_4) noexcept
 {
-    return pack_multisynth(params, r_div_log2, divide_by_4);
+    return fracdiv_detail::pack_multisynth(params, r_div_log2, divide_by_4);
 }
 
 // The checks, for ratios and parameters that a caller makes.
@@ -129,12 +141,17 @@ constexpr bool params_fit(divider_params params) noexcept
 // An output's drive strength: the low 2 bits of its control register.
 enum output_drive : uint8_t { DRIVE_2MA = 0U, DRIVE_4MA = 1U, DRIVE_6MA = 2U, DRIVE_8MA = 3U };
 
-// Output n's control register: powered up (bit 7 clear), the multisynth's
-// integer mode (bit 6), PLL B or A (bit 5), not inverted (bit 4 clear), its
-// own multisynth as source (bits 3:2 = 11b) and the drive strength.
-constexpr uint8_t output_control(bool integer_mode, bool pll_b, output_drive drive) noexcept
+// An output multisynth's mode: bit 6 of its output's control register. The
+// integer mode takes an even integer divider (4 included) alone.
+enum multisynth_mode : uint8_t { FRACTIONAL_MODE, INTEGER_MODE };
+
+// An output's control register: powered up (bit 7 clear), the multisynth's
+// mode (bit 6), the PLL (bit 5: B set, A clear), not inverted (bit 4 clear),
+// its own multisynth as source (bits 3:2 = 11b) and the drive strength.
+constexpr uint8_t output_control(multisynth_mode mode, pll_select pll, output_drive drive) noexcept
 {
-    return static_cast<uint8_t>((integer_mode ? 0x40U : 0x00U) | (pll_b ? 0x20U : 0x00U) | 0x0CU |
+    return static_cast<uint8_t>((mode == INTEGER_MODE ? 0x40U : 0x00U) |
+                                (pll == PLL_B ? 0x20U : 0x00U) | 0x0CU |
                                 (static_cast<uint8_t>(drive) & 0x03U));
 }
 
@@ -149,53 +166,79 @@ constexpr uint8_t OUTPUT_WRITE_COUNT = 18U;
 // The writes that set an output from a plan, in the order the chip takes
 // them: the PLL's feedback block (8 registers), the output's block (8), the
 // output's control register, then the reset of that PLL (register 177).
+// output is the output they set, the one that si5351_set_output disables
+// and enables around them.
 struct output_writes_list {
+    uint8_t output;
     register_write write[OUTPUT_WRITE_COUNT];
 };
 
-// The list from the blocks and bytes it is made of.
-constexpr output_writes_list output_writes_of(uint8_t pll_first, const multisynth_registers& pll,
-                                              uint8_t output_first,
-                                              const multisynth_registers& output,
-                                              uint8_t control_address, uint8_t control,
+namespace fracdiv_detail {
+
+// The list for output n from the blocks and bytes it is made of.
+constexpr output_writes_list output_writes_of(uint8_t n, uint8_t pll_first,
+                                              const multisynth_registers& pll,
+                                              const multisynth_registers& output, uint8_t control,
                                               uint8_t reset) noexcept
 {
-    return output_writes_list{{
-        {pll_first, pll.value[0]},
-        {static_cast<uint8_t>(pll_first + 1U), pll.value[1]},
-        {static_cast<uint8_t>(pll_first + 2U), pll.value[2]},
-        {static_cast<uint8_t>(pll_first + 3U), pll.value[3]},
-        {static_cast<uint8_t>(pll_first + 4U), pll.value[4]},
-        {static_cast<uint8_t>(pll_first + 5U), pll.value[5]},
-        {static_cast<uint8_t>(pll_first + 6U), pll.value[6]},
-        {static_cast<uint8_t>(pll_first + 7U), pll.value[7]},
-        {output_first, output.value[0]},
-        {static_cast<uint8_t>(output_first + 1U), output.value[1]},
-        {static_cast<uint8_t>(output_first + 2U), output.value[2]},
-        {static_cast<uint8_t>(output_first + 3U), output.value[3]},
-        {static_cast<uint8_t>(output_first + 4U), output.value[4]},
-        {static_cast<uint8_t>(output_first + 5U), output.value[5]},
-        {static_cast<uint8_t>(output_first + 6U), output.value[6]},
-        {static_cast<uint8_t>(output_first + 7U), output.value[7]},
-        {control_address, control},
-        {PLL_RESET, reset},
-    }};
+    return output_writes_list{
+        n,  // output
+        {
+            {pll_first, pll.value[0]},
+            {static_cast<uint8_t>(pll_first + 1U), pll.value[1]},
+            {static_cast<uint8_t>(pll_first + 2U), pll.value[2]},
+            {static_cast<uint8_t>(pll_first + 3U), pll.value[3]},
+            {static_cast<uint8_t>(pll_first + 4U), pll.value[4]},
+            {static_cast<uint8_t>(pll_first + 5U), pll.value[5]},
+            {static_cast<uint8_t>(pll_first + 6U), pll.value[6]},
+            {static_cast<uint8_t>(pll_first + 7U), pll.value[7]},
+            {output_registers_address(n), output.value[0]},
+            {static_cast<uint8_t>(output_registers_address(n) + 1U), output.value[1]},
+            {static_cast<uint8_t>(output_registers_address(n) + 2U), output.value[2]},
+            {static_cast<uint8_t>(output_registers_address(n) + 3U), output.value[3]},
+            {static_cast<uint8_t>(output_registers_address(n) + 4U), output.value[4]},
+            {static_cast<uint8_t>(output_registers_address(n) + 5U), output.value[5]},
+            {static_cast<uint8_t>(output_registers_address(n) + 6U), output.value[6]},
+            {static_cast<uint8_t>(output_registers_address(n) + 7U), output.value[7]},
+            {output_control_address(n), control},
+            {PLL_RESET, reset},
+        },
+    };
 }
 
-// The writes that set output n (0 to 5) from plan, on PLL B or A, with the
-// given drive strength. The output is powered up in the integer mode, which
-// every plan's output divider allows (an even integer, 4 included), with its
-// own multisynth as its source. The plan must be ok: with no plan, the
-// blocks hold zeros, which the chip must not be given.
-constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, bool pll_b,
+// An initializer missing from the list above would leave a write of 0 to
+// register 0 at its end, silently: every write of a list must be to a
+// register other than 0, and the last one the PLL's reset.
+constexpr bool writes_all_given(const output_writes_list& list, uint8_t i = 0U) noexcept
+{
+    // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): i is below the count
+    return i == OUTPUT_WRITE_COUNT ? list.write[OUTPUT_WRITE_COUNT - 1U].address == PLL_RESET
+                                   : list.write[i].address != 0U &&
+                                         writes_all_given(list, static_cast<uint8_t>(i + 1U));
+    // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+}
+
+static_assert(writes_all_given(output_writes_of(static_cast<uint8_t>(OUTPUT_COUNT - 1U),
+                                                PLL_B_REGISTERS, multisynth_registers{},
+                                                multisynth_registers{}, 0U, PLL_B_RESET)),
+              "output_writes_of leaves a write out, or does not end with the PLL's reset");
+
+}  // namespace fracdiv_detail
+
+// The writes that set output n (0 to 5) from plan, on the given PLL, with
+// the given drive strength. The output is powered up in the integer mode,
+// which every plan's output divider allows (an even integer, 4 included),
+// with its own multisynth as its source. The list keeps n as it is given:
+// si5351_set_output refuses a list for an n above 5. The plan must be ok:
+// with no plan, the blocks hold zeros, which the chip must not be given.
+constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, pll_select pll,
                                            output_drive drive) noexcept
 {
-    return output_writes_of(
-        pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS, pll_registers(encode_divider_params(plan.pll)),
-        output_registers_address(n),
+    return fracdiv_detail::output_writes_of(
+        n, pll == PLL_B ? PLL_B_REGISTERS : PLL_A_REGISTERS,
+        pll_registers(encode_divider_params(plan.pll)),
         output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4),
-        output_control_address(n), output_control(true, pll_b, drive),
-        pll_b ? PLL_B_RESET : PLL_A_RESET);
+        output_control(INTEGER_MODE, pll, drive), pll == PLL_B ? PLL_B_RESET : PLL_A_RESET);
 }
 
 #endif

@@ -117,7 +117,7 @@ TEST(I2c, SetsAnOutputInBurstsBetweenDisablingAndEnablingIt)
 {
     model_bus bus;
     bus.registers[3] = 0x5AU;
-    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 0U, PLL_A, DRIVE_8MA)));
     EXPECT_EQ(bus.log, ten_mhz_on_output_0);
     EXPECT_EQ(bus.registers[3], 0x5AU);
 }
@@ -126,7 +126,7 @@ TEST(I2c, OutputFiveOnPllBTouchesItsOwnBitsAndRegisters)
 {
     model_bus bus;
     bus.registers[3] = 0x00U;
-    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 5U, true, DRIVE_2MA), 5U));
+    EXPECT_TRUE(si5351_set_output(bus, output_writes(ten_mhz, 5U, PLL_B, DRIVE_2MA)));
     ASSERT_EQ(bus.log.size(), 10U);
     EXPECT_EQ(bus.log[2], (transaction{'w', {3U, 0x20U}}));
     EXPECT_EQ(bus.log[3].bytes.at(0), 34U);
@@ -144,7 +144,7 @@ TEST_P(Nack, StopsTheRestUnwritten)
     model_bus bus;
     bus.registers[3] = 0x5AU;
     bus.nack_at = GetParam();
-    EXPECT_FALSE(si5351_set_output(bus, output_writes(ten_mhz, 0U, false, DRIVE_8MA), 0U));
+    EXPECT_FALSE(si5351_set_output(bus, output_writes(ten_mhz, 0U, PLL_A, DRIVE_8MA)));
     EXPECT_EQ(bus.log.size(), GetParam());
 }
 
@@ -157,14 +157,13 @@ struct ready_row {
     const char* name;
     bool present;
     bool busy;
-    bool ready;
-    bool answered;
+    si5351_status status;
 };
 
 const ready_row ready_rows[] = {
-    {"started", true, false, true, true},
-    {"starting_up", true, true, false, true},
-    {"absent", false, false, false, false},
+    {"started", true, false, SI5351_READY},
+    {"starting_up", true, true, SI5351_STARTING},
+    {"absent", false, false, SI5351_NOT_ANSWERING},
 };
 
 void PrintTo(const ready_row& row, std::ostream* out)
@@ -174,18 +173,96 @@ void PrintTo(const ready_row& row, std::ostream* out)
 
 class Ready : public testing::TestWithParam<ready_row> {};
 
-TEST_P(Ready, ReadsTheStatus)
+TEST_P(Ready, ReadsTheStatusOnceAndWritesNothing)
 {
     model_bus bus;
     bus.present = GetParam().present;
     bus.busy = GetParam().busy;
-    bool answered = !GetParam().answered;
-    EXPECT_EQ(si5351_ready(bus, answered), GetParam().ready);
-    EXPECT_EQ(answered, GetParam().answered);
+    EXPECT_EQ(si5351_ready(bus), GetParam().status);
+    ASSERT_FALSE(bus.log.empty());
+    EXPECT_EQ(bus.log[0], (transaction{'w', {DEVICE_STATUS}}));
+    EXPECT_LE(bus.log.size(), 2U);
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, Ready, testing::ValuesIn(ready_rows),
                          [](const testing::TestParamInfo<ready_row>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// The outputs are 0 to 5. Any other n is refused before anything goes on the
+// bus: 1U << n would reach another register's bit from 8 on, and is not
+// defined from 32 on. Register 3 starts as 0x40 to be disabled, as 0xFF to
+// be enabled; a refused n leaves it so.
+struct output_row {
+    const char* name;
+    std::uint8_t n;
+    bool taken;
+    std::uint8_t disabled;  // register 3 after disabling output n
+    std::uint8_t enabled;   // register 3 after enabling it
+};
+
+const output_row output_rows[] = {
+    {"output_0", 0U, true, 0x41U, 0xFEU},      {"output_5", 5U, true, 0x60U, 0xDFU},
+    {"output_6", 6U, false, 0x40U, 0xFFU},     {"output_8", 8U, false, 0x40U, 0xFFU},
+    {"output_31", 31U, false, 0x40U, 0xFFU},   {"output_32", 32U, false, 0x40U, 0xFFU},
+    {"output_255", 255U, false, 0x40U, 0xFFU},
+};
+
+void PrintTo(const output_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OutputNumber : public testing::TestWithParam<output_row> {};
+
+model_bus with_register_3(std::uint8_t value)
+{
+    model_bus bus;
+    bus.registers[3] = value;
+    return bus;
+}
+
+TEST_P(OutputNumber, DisablingTakesOnlyAnOutput)
+{
+    model_bus bus = with_register_3(0x40U);
+    EXPECT_EQ(si5351_enable_output(bus, GetParam().n, false), GetParam().taken);
+    EXPECT_EQ(bus.registers[3], GetParam().disabled);
+    EXPECT_EQ(bus.log.empty(), !GetParam().taken);
+}
+
+TEST_P(OutputNumber, EnablingTakesOnlyAnOutput)
+{
+    model_bus bus = with_register_3(0xFFU);
+    EXPECT_EQ(si5351_enable_output(bus, GetParam().n, true), GetParam().taken);
+    EXPECT_EQ(bus.registers[3], GetParam().enabled);
+    EXPECT_EQ(bus.log.empty(), !GetParam().taken);
+}
+
+// Output n disabled first, its control register written, enabled last.
+void expect_output_set(const model_bus& bus, const output_row& row)
+{
+    ASSERT_EQ(bus.log.size(), 10U);
+    EXPECT_EQ(bus.log[2], (transaction{'w', {3U, row.disabled}}));
+    EXPECT_EQ(bus.log[5], (transaction{'w', {16U + row.n, 0x4FU}}));
+    EXPECT_EQ(bus.registers[3], 0x40U);
+}
+
+// The list carries its output, and the call takes it from there.
+TEST_P(OutputNumber, SettingTakesTheListsOutputAndOnlyAnOutput)
+{
+    model_bus bus = with_register_3(0x40U);
+    const output_writes_list writes = output_writes(ten_mhz, GetParam().n, PLL_A, DRIVE_8MA);
+    EXPECT_EQ(writes.output, GetParam().n);
+    EXPECT_EQ(si5351_set_output(bus, writes), GetParam().taken);
+    if (GetParam().taken) {
+        expect_output_set(bus, GetParam());
+    } else {
+        EXPECT_TRUE(bus.log.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(I2c, OutputNumber, testing::ValuesIn(output_rows),
+                         [](const testing::TestParamInfo<output_row>& row) {
                              return std::string(row.param.name);
                          });
 

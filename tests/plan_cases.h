@@ -297,9 +297,10 @@ constexpr check_row check_rows[] = {
     {"p2_of_21_bits_does_not_fit", params_fit({0U, 0x100000U, 1U}), false},
     {"p3_of_21_bits_does_not_fit", params_fit({0U, 0U, 0x100000U}), false},
     {"p3_0_does_not_fit", params_fit({0U, 0U, 0U}), false},
-    {"control_integer_pll_a_8_ma", output_control(true, false, DRIVE_8MA) == 0x4FU, true},
-    {"control_fractional_pll_b_2_ma", output_control(false, true, DRIVE_2MA) == 0x2CU, true},
-    {"control_integer_pll_b_6_ma", output_control(true, true, DRIVE_6MA) == 0x6EU, true},
+    {"control_integer_pll_a_8_ma", output_control(INTEGER_MODE, PLL_A, DRIVE_8MA) == 0x4FU, true},
+    {"control_fractional_pll_b_2_ma", output_control(FRACTIONAL_MODE, PLL_B, DRIVE_2MA) == 0x2CU,
+     true},
+    {"control_integer_pll_b_6_ma", output_control(INTEGER_MODE, PLL_B, DRIVE_6MA) == 0x6EU, true},
     {"addresses",
      PLL_A_REGISTERS == 26U && PLL_B_REGISTERS == 34U && output_registers_address(0U) == 42U &&
          output_registers_address(5U) == 82U && output_control_address(5U) == 21U,

@@ -1,5 +1,10 @@
 // The headers as callers of every standard from C++11 on see them: each
-// build of this file folds every case table at compile time.
+// build of this file folds every case table at compile time, and
+// instantiates the I2C calls for a bus with Wire's calls.
+
+#include <fracdiv.h>
+
+#include <stddef.h>
 
 #include "closest_cases.h"
 #include "divider_cases.h"
@@ -14,3 +19,50 @@ static_assert(plan_cases::rows_hold(plan_cases::exact_plan_rows),
               "an exact plan row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::pack_rows), "a pack row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::check_rows), "a check row fails at compile time");
+
+namespace {
+
+// A bus with the calls of Arduino's Wire, and their types: non-const, as a
+// bus object is.
+class stub_bus {
+public:
+    void beginTransmission(uint8_t address) { last_ = address; }
+    size_t write(uint8_t byte)
+    {
+        last_ = byte;
+        return 1U;
+    }
+    uint8_t endTransmission() { return take() == 0U ? 1U : 0U; }
+    uint8_t requestFrom(uint8_t address, uint8_t count)
+    {
+        last_ = address;
+        return count;
+    }
+    int read() { return take(); }
+
+private:
+    uint8_t take()
+    {
+        const uint8_t value = last_;
+        last_ = 0U;
+        return value;
+    }
+
+    uint8_t last_ = 0U;
+};
+
+constexpr output_writes_list ten_mhz_writes =
+    output_writes(plan_clock(25000000UL, 10000000UL), 5U, PLL_B, DRIVE_2MA);
+static_assert(ten_mhz_writes.output == 5U, "the list carries its output");
+
+}  // namespace
+
+// Every I2C call, once; external, so that each is compiled.
+bool i2c_calls(uint8_t n)
+{
+    stub_bus bus;
+    uint8_t value = 0U;
+    return si5351_ready(bus) == SI5351_READY && si5351_read(bus, DEVICE_STATUS, value) &&
+           si5351_write(bus, &ten_mhz_writes.write[0], OUTPUT_WRITE_COUNT) &&
+           si5351_enable_output(bus, n, true) && si5351_set_output(bus, ten_mhz_writes);
+}

@@ -37,8 +37,7 @@ int main()
     start_cycle_counter();
     const uint16_t overhead = cycles_of_nothing();
     for (const ratio& r : ratios) {
-        put_row(static_cast<uint16_t>(cycles_of_call(r.dividend, r.divisor) - overhead), r.dividend,
-                r.divisor, r.name);
+        put_row(cycles_of_call(r.dividend, r.divisor), overhead, r.dividend, r.divisor, r.name);
     }
     stop();
 }

@@ -8,6 +8,8 @@
 #include <stdint.h>
 
 #include "divider/divider.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
 #include "support/avr/serial.h"
 #include "support/text.h"
 
@@ -32,6 +34,26 @@ inline uint16_t cycles_of_call(uint32_t dividend, uint32_t divisor)
     return static_cast<uint16_t>(end - start);
 }
 
+// One frequency change: a plan by plan (plan_clock or plan_clock_exact),
+// both encode_divider_params and both register blocks. Timer1 starts from 0
+// and sets its overflow flag at 65536: a change that takes longer shows as
+// 65535, above every limit, rather than as what is left over.
+template <clock_plan (*plan_of)(uint32_t, uint32_t)>
+uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)
+{
+    TCNT1 = 0U;
+    TIFR1 = _BV(TOV1);
+    const uint16_t start = TCNT1;
+    __asm__ volatile("" : "+r"(reference_hz), "+r"(output_hz));
+    const clock_plan plan = plan_of(reference_hz, output_hz);
+    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
+    const multisynth_registers out =
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+    __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
+    const uint16_t end = TCNT1;
+    return (TIFR1 & _BV(TOV1)) != 0U ? 0xFFFFU : static_cast<uint16_t>(end - start);
+}
+
 // The same readings around nothing: what the measurement itself costs.
 inline uint16_t cycles_of_nothing()
 {
@@ -41,10 +63,11 @@ inline uint16_t cycles_of_nothing()
     return static_cast<uint16_t>(end - start);
 }
 
-// One line of a benchmark's table: "<cycles> <x> <y> <name>".
-inline void put_row(uint16_t cycles, uint32_t x, uint32_t y, const char* name)
+// One line of a benchmark's table: "<cycles> <x> <y> <name>", the cycles
+// less the measurement's own, overhead (65535 stays as it is).
+inline void put_row(uint16_t cycles, uint16_t overhead, uint32_t x, uint32_t y, const char* name)
 {
-    put_number(serial_put, cycles);
+    put_number(serial_put, cycles == 0xFFFFU ? cycles : static_cast<uint16_t>(cycles - overhead));
     serial_put(' ');
     put_number(serial_put, x);
     serial_put(' ');

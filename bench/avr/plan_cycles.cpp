@@ -28,19 +28,6 @@ const change changes[] = {
     {"slowest_found", 27000000U, 3750U},
 };
 
-uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)
-{
-    const uint16_t start = TCNT1;
-    __asm__ volatile("" : "+r"(reference_hz), "+r"(output_hz));
-    const clock_plan plan = plan_clock(reference_hz, output_hz);
-    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
-    const multisynth_registers out =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
-    __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
-    const uint16_t end = TCNT1;
-    return static_cast<uint16_t>(end - start);
-}
-
 }  // namespace
 
 int main()
@@ -49,8 +36,8 @@ int main()
     start_cycle_counter();
     const uint16_t overhead = cycles_of_nothing();
     for (const change& c : changes) {
-        put_row(static_cast<uint16_t>(cycles_of_change(c.reference_hz, c.output_hz) - overhead),
-                c.reference_hz, c.output_hz, c.name);
+        put_row(cycles_of_change<plan_clock>(c.reference_hz, c.output_hz), overhead, c.reference_hz,
+                c.output_hz, c.name);
     }
     stop();
 }

@@ -1,11 +1,16 @@
 // The flash that one frequency change adds to a program: built with
-// WITH_CALL 0 and 1, the two differ by plan_clock, both
-// encode_divider_params, both register blocks and the helpers they need.
+// WITH_CALL 0 and 1, the two differ by PLAN (plan_clock, or
+// plan_clock_exact), both encode_divider_params, both register blocks and
+// the helpers they need.
 
 #include <stdint.h>
 
 #include "plan/plan.h"
 #include "registers/registers.h"
+
+#ifndef PLAN
+#define PLAN plan_clock
+#endif
 
 // Operands that the compiler cannot know, and results it must keep.
 volatile uint32_t operands[2];
@@ -16,7 +21,7 @@ int main()
     const uint32_t reference_hz = operands[0];
     const uint32_t output_hz = operands[1];
 #if WITH_CALL
-    const clock_plan plan = plan_clock(reference_hz, output_hz);
+    const clock_plan plan = PLAN(reference_hz, output_hz);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
     const multisynth_registers out =
         output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);

@@ -7,7 +7,9 @@
 //
 // output_writes lists them in that order; a sketch that drives the chip
 // writes the same bytes over I2C. The plan is worked out by the board itself
-// here, as it would be for a frequency that changes while the sketch runs.
+// here, as it would be for a frequency that changes while the sketch runs:
+// the exact plan, which gives 7.074 MHz exactly as 25 MHz * (24 + 2091/6250)
+// / 86.
 
 #include <fracdiv.h>
 
@@ -17,13 +19,13 @@ const uint32_t WANTED_HZ = 7074000UL;
 void setup()
 {
     Serial.begin(115200);
-    const clock_plan plan = plan_clock(CRYSTAL_HZ, WANTED_HZ);
+    const clock_plan plan = plan_clock_exact(CRYSTAL_HZ, WANTED_HZ);
     if (!plan.ok) {
         Serial.print(F("no plan\n"));
         return;
     }
     // Output 0 on PLL A at 8 mA.
-    const output_writes_list writes = output_writes(plan, 0, false, DRIVE_8MA);
+    const output_writes_list writes = output_writes(plan, 0, PLL_A, DRIVE_8MA);
     for (uint8_t i = 0; i < OUTPUT_WRITE_COUNT; ++i) {
         Serial.print(writes.write[i].address);
         Serial.print(F(" 0x"));

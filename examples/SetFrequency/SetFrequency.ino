@@ -16,22 +16,25 @@
 constexpr uint32_t CRYSTAL_HZ = 25000000UL;
 constexpr uint32_t WANTED_HZ = 10000000UL;
 
-constexpr clock_plan PLAN = plan_clock(CRYSTAL_HZ, WANTED_HZ);
+constexpr clock_plan PLAN = plan_clock_exact(CRYSTAL_HZ, WANTED_HZ);
 static_assert(PLAN.ok, "10 MHz has a plan from a 25 MHz crystal");
-constexpr output_writes_list WRITES = output_writes(PLAN, 0, false, DRIVE_8MA);
+// CLK0 on PLL A at 8 mA.
+constexpr output_writes_list WRITES = output_writes(PLAN, 0, PLL_A, DRIVE_8MA);
 
 void setup()
 {
     Serial.begin(115200);
     Wire.begin();
-    bool answered = false;
-    while (!si5351_ready(Wire, answered)) {
-        if (!answered) {
-            Serial.print(F("error: no Si5351 answers at 0x60\n"));
-            return;
-        }
+    // The chip ignores writes until its start-up is over.
+    si5351_status status = SI5351_STARTING;
+    while (status == SI5351_STARTING) {
+        status = si5351_ready(Wire);
     }
-    if (!si5351_set_output(Wire, WRITES, 0)) {
+    if (status == SI5351_NOT_ANSWERING) {
+        Serial.print(F("error: no Si5351 answers at 0x60\n"));
+        return;
+    }
+    if (!si5351_set_output(Wire, WRITES)) {
         Serial.print(F("error: the Si5351 stopped answering\n"));
         return;
     }

@@ -18,7 +18,8 @@ const uint8_t MAX_DIGITS = 9;
 char line[MAX_DIGITS + 1];
 uint8_t length = 0;
 bool too_long = false;
-bool ready = false;
+// Asked until the chip has finished its start-up, then no more.
+si5351_status chip = SI5351_STARTING;
 
 void reply(const __FlashStringHelper* text)
 {
@@ -54,15 +55,14 @@ void tune()
         reply(F("error: no plan"));
         return;
     }
-    bool answered = true;
-    while (!ready) {
-        ready = si5351_ready(Wire, answered);
-        if (!answered) {
+    while (chip != SI5351_READY) {
+        chip = si5351_ready(Wire);
+        if (chip == SI5351_NOT_ANSWERING) {
             reply(F("error: no Si5351 answers at 0x60"));
             return;
         }
     }
-    if (!si5351_set_output(Wire, output_writes(plan, 0, false, DRIVE_8MA), 0)) {
+    if (!si5351_set_output(Wire, output_writes(plan, 0, PLL_A, DRIVE_8MA))) {
         reply(F("error: the Si5351 stopped answering"));
         return;
     }
