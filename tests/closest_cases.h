@@ -48,6 +48,12 @@ constexpr closest_row closest_rows[] CASES_TABLE = {
     // 8 + 1/2^20 and 90 + 524288/1048577: exact only with a c too large.
     {"exact_at_c_1048576_takes_neighbours", 8388609U, 1048576U, {8U, 0U, 1U}, {8U, 1U, C}},
     {"exact_at_c_1048577_takes_neighbours", 94896218U, 1048577U, {90U, 524287U, C}, {90U, 1U, 2U}},
+    // The same after a last partial quotient of 2 or 3: 2/1048575 is [0; 524287, 2],
+    // 3/2^20 is [0; 349525, 3].
+    {"exact_c_1048575_after_a_small_quotient", 2U, C, {0U, 2U, C}, {0U, 2U, C}},
+    {"exact_c_1048576_after_a_small_quotient", 8388611U, 1048576U, {8U, 2U, 699051U}, {8U, 1U, 349525U}},
+    // 2^33 / (1048575 * 2^33): a partial quotient of 1048575 in 64 bits, which just fits.
+    {"one_over_1048575_from_53_bit_operands", 0x200000000ULL, 0x1FFFFE00000000ULL, {0U, 1U, C}, {0U, 1U, C}},
     // 8 - 2^-50, 15 + 3/2^49, 90 - 10^-14.
     {"just_below_8", 0x1FFFFFFFFFFFFFULL, 0x4000000000000ULL, {7U, C - 1U, C}, {8U, 0U, 1U}},
     {"just_above_15", 0x1E000000000003ULL, 0x2000000000000ULL, {15U, 0U, 1U}, {15U, 1U, C}},

@@ -185,6 +185,12 @@ constexpr exact_plan_row exact_plan_rows[] CASES_TABLE = {
      {0x27, 0x10, 0x00, 0x05, 0x9A, 0x00, 0x1D, 0xE0}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     {"lowest_reference", 10000000U, 7074000U, true, {60U, 2091U, 2500U}, 86U, 0U, false, 1520910000000ULL, 215000ULL,
      {0x09, 0xC4, 0x00, 0x1C, 0x6B, 0x00, 0x00, 0x94}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    // Candidates 16, 18 and 20 leave a c of 10344037; the last, 22, 940367.
+    {"last_candidate_is_the_first_exact", 31032111U, 39963960U, true, {28U, 312364U, 940367U}, 22U, 0U, false, 826777361813040ULL, 20688074ULL,
+     {0x59, 0x4F, 0x00, 0x0C, 0x2A, 0xE7, 0x6F, 0x0A}, {0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+    // Candidate 22 leaves a c of 1270370, just too large; 24 leaves 635185.
+    {"first_candidate_needs_c_above_1048575", 12703700U, 27742915U, true, {52U, 261878U, 635185U}, 24U, 0U, false, 422925203142600ULL, 15244440ULL,
+     {0xB1, 0x31, 0x00, 0x18, 0x34, 0x97, 0x7D, 0x0C}, {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}},
     {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
      {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
     {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
