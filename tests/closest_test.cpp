@@ -55,7 +55,7 @@ struct closest_pair {
 // fraction replaces the one kept, so the first c that gives the best value
 // is its denominator in lowest terms. With x = whole + rest / denominator,
 // rest * c = s * denominator + t is carried from one c to the next, exactly
-// and in 64 bits; the fractional parts s / c then compare by products below
+// and in 64 bits; the fractions s / c then compare by products below
 // 2^40.
 closest_pair search_every_c(std::uint64_t numerator, std::uint64_t denominator)
 {
