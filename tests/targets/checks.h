@@ -1,9 +1,10 @@
 // The headers' cases, run and reported a line each through a single
 // character output, with no library: the same text on every core, so that a
-// target's report is held against the host's. Two programs are made from
+// target's report is held against the host's. Three programs are made from
 // this, since one does not fit an ATmega328P's flash: the divider and
-// plan_clock checks, and, with FRACDIV_EXACT_CHECKS defined, the closest
-// ratios and plan_clock_exact.
+// plan_clock checks; with FRACDIV_EXACT_CHECKS defined, the closest ratios
+// and plan_clock_exact; with FRACDIV_RETUNE_CHECKS, the retune's
+// (retune_checks.h).
 //
 //   <row>: ok                       or  <row>: FAIL <ratio> -> <params>
 //   pair <x> / <y>: FAIL <property>    for each broken pair of the sample, the first 8
@@ -30,6 +31,7 @@
 #include "../closest_cases.h"
 #include "../divider_cases.h"
 #include "../plan_cases.h"
+#include "retune_checks.h"
 #include "support/text.h"
 
 // Pairs in the sample: enough to reach every shift of the divisor many
@@ -242,11 +244,15 @@ private:
     bool passed_ = true;
 };
 
+// With FRACDIV_RETUNE_CHECKS, a program runs the retune's checks alone
+// (retune_checks.h): with the others they do not fit the ATmega328P's flash.
 template <typename Put>
 bool run_checks(Put put)
 {
-#ifdef FRACDIV_EXACT_CHECKS
+#if defined(FRACDIV_EXACT_CHECKS)
     return checks<Put>(put).run_exact();
+#elif defined(FRACDIV_RETUNE_CHECKS)
+    return run_retune_checks(put);
 #else
     return checks<Put>(put).run();
 #endif
