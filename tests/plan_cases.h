@@ -1,19 +1,22 @@
-// The clock plan's and the register blocks' cases: a table of plans worked
+// The clock plans' and the register blocks' cases: tables of plans worked
 // out by hand from the chip's rules (with exact fractions, not with the code
-// under test), a decoder that reads a block's fields back out of its bytes,
-// written from the register table and not from the packing code, and the
-// checks of the register helpers. Shared by the host's suite and the checks
-// that run on the targets: C++11 with <stdint.h> alone.
+// under test), for plan_clock and for plan_clock_exact, a decoder that reads
+// a block's fields back out of its bytes, written from the register table
+// and not from the packing code, the checks of the register helpers, and the
+// rules of each plan checked from its bytes. Shared by the host's suite and
+// the checks that run on the targets: C++11 with <stdint.h> alone.
 
 #ifndef FRACDIV_TESTS_PLAN_CASES_H
 #define FRACDIV_TESTS_PLAN_CASES_H
 
 #include <stdint.h>
 
+#include "closest_cases.h"
 #include "divider/divider.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 #include "table.h"
+#include "wide.h"
 
 namespace plan_cases {
 
@@ -49,7 +52,18 @@ constexpr decoded_block decode(const multisynth_registers& block)
     };
 }
 
-struct plan_row {
+// The planner that a table of plans is for.
+enum planner : uint8_t { PLAN_CLOCK, PLAN_CLOCK_EXACT };
+
+template <planner Planner>
+constexpr clock_plan planned(uint32_t reference_hz, uint32_t output_hz)
+{
+    return Planner == PLAN_CLOCK ? plan_clock(reference_hz, output_hz)
+                                 : plan_clock_exact(reference_hz, output_hz);
+}
+
+template <planner Planner>
+struct planned_row {
     char name[cases::NAME_SIZE];
     uint32_t reference_hz;
     uint32_t output_hz;
@@ -63,6 +77,9 @@ struct plan_row {
     uint8_t pll_block[8];
     uint8_t output_block[8];
 };
+
+using plan_row = planned_row<PLAN_CLOCK>;
+using exact_plan_row = planned_row<PLAN_CLOCK_EXACT>;
 
 constexpr plan_row plan_rows[] CASES_TABLE = {
     // name, reference, output, ok, feedback ratio, divider, log2 R, divide-by-4,
@@ -101,6 +118,92 @@ constexpr plan_row plan_rows[] CASES_TABLE = {
     // clang-format on
 };
 
+// plan_clock_exact's plans, worked out from its rule with exact fractions and,
+// where no candidate is exact, a search over every c for the two closest
+// ratios. The feedback ratio has its own c here.
+constexpr exact_plan_row exact_plan_rows[] CASES_TABLE = {
+    // name, reference, output, ok, feedback ratio, divider, log2 R, divide-by-4,
+    // achieved output (numerator, denominator), then the PLL and output blocks.
+    // clang-format off
+    // 86 * 7074000 / 25000000 = 152091/6250: the first candidate is exact.
+    {"exact_7074_khz_from_25_mhz", 25000000U, 7074000U, true, {24U, 2091U, 6250U}, 86U, 0U, false, 3802275000000ULL, 537500ULL,
+     {0x18, 0x6A, 0x00, 0x0A, 0x2A, 0x00, 0x14, 0x1C}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    {"exact_10_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, 1U}, 60U, 0U, false, 600000000ULL, 60ULL,
+     {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
+    // 86 * 7000008 Hz over 12 * 1048575 Hz: gcd 12 leaves a c of 1048575 exactly.
+    {"exact_with_c_1048575", 12582900U, 7000008U, true, {47U, 883699U, C}, 86U, 0U, false, 631242871419600ULL, 90177450ULL,
+     {0xFF, 0xFF, 0x00, 0x15, 0xEB, 0xFD, 0xF9, 0xEB}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    // 7000001 Hz: candidates 86, 88, 90, 92 and 94 give gcd(d * 7000001, 25000000) of
+    // 2, 8, 10, 4 and 2, so denominators above 1048575; 96 gives 32: 781250.
+    {"fifth_candidate_is_the_first_exact", 25000000U, 7000001U, true, {26U, 687503U, 781250U}, 96U, 0U, false, 525000075000000ULL, 75000000ULL,
+     {0xEB, 0xC2, 0x00, 0x0B, 0x70, 0xB7, 0xA2, 0xA0}, {0x00, 0x01, 0x00, 0x2E, 0x00, 0x00, 0x00, 0x00}},
+    // 600 MHz / 27 MHz = 200/9, where plan_clock's truncation takes divider 8.
+    {"exact_100_mhz_from_27_mhz_divider_6", 27000000U, 100000000U, true, {22U, 2U, 9U}, 6U, 0U, false, 5400000000ULL, 54ULL,
+     {0x00, 0x09, 0x00, 0x09, 0x1C, 0x00, 0x00, 0x04}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_output_r_128", 25000000U, 2500U, true, {24U, 8U, 625U}, 1876U, 7U, false, 375200000000ULL, 150080000ULL,
+     {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
+    {"r_2_for_300_khz", 25000000U, 300000U, true, {24U, 0U, 1U}, 1000U, 1U, false, 600000000ULL, 2000ULL,
+     {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
+    {"highest_output_divide_by_4", 25000000U, 200000000U, true, {32U, 0U, 1U}, 4U, 0U, true, 800000000ULL, 4ULL,
+     {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // Worked by hand: R = 1 and m = 149999999 Hz, so 6 is the only candidate
+    // (8m > 900 MHz): V = 899999994 Hz, x = V / 25 MHz = 36 - 3/12500000, and
+    // gcd(V, 25000000) = 2 leaves a denominator of 12500000: no exact ratio.
+    // Above x: 36/1, since 36 - k/c >= x needs k/c <= 2.4e-7 < 1/1048575.
+    // Below x: 36 - 1/1048575 = 35 + 1048574/1048575, as k/c >= 1/c >= 1/1048575.
+    // 36 - x = 2.4e-7 is less than x - (36 - 1/1048575) = 7.1e-7, and 36 * 25 MHz
+    // = 900 MHz is a legal VCO: 150 MHz, 1 Hz above the wanted output (plan_clock's
+    // truncation falls 2.98 Hz short).
+    {"nearer_is_above_at_149999999_hz", 25000000U, 149999999U, true, {36U, 0U, 1U}, 6U, 0U, false, 900000000ULL, 6ULL,
+     {0x00, 0x01, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    // 4m = 600000004 Hz: 24/1 is 4 Hz below it, 24 + 1/1048575 is 19.8 Hz above.
+    {"divide_by_4_nearer_is_below", 25000000U, 150000001U, true, {24U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
+     {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // 4m = 600000004 Hz over 40 MHz: the nearer, 15/1, gives 600 MHz exactly.
+    {"vco_of_exactly_600_mhz_is_legal", 40000000U, 150000001U, true, {15U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
+     {0x00, 0x01, 0x00, 0x05, 0x80, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // plan_clock has no plan for these two: its truncation takes 4m below 600 MHz.
+    {"planned_150000001_hz_from_27_mhz", 27000000U, 150000001U, true, {22U, 166667U, 750001U}, 4U, 0U, true, 450000603000000ULL, 3000004ULL,
+     {0x71, 0xB1, 0x00, 0x09, 0x1C, 0xB5, 0x16, 0x24}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"planned_150000002_hz_from_27_mhz", 27000000U, 150000002U, true, {22U, 83333U, 374998U}, 4U, 0U, true, 224998803000000ULL, 1499992ULL,
+     {0xB8, 0xD6, 0x00, 0x09, 0x1C, 0x52, 0x8B, 0x18}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // 600 MHz (divider 6) and 800 MHz (8) over 10000001 Hz are not exact; the
+    // nearer to 600 MHz / 10000001 Hz, 29999997/500000, gives a VCO below 600 MHz.
+    {"nearer_below_600_mhz_takes_above", 10000001U, 100000000U, true, {59U, 666663U, 666667U}, 6U, 0U, false, 400000200000016ULL, 4000002ULL,
+     {0x2C, 0x2B, 0x00, 0x1B, 0xFF, 0xAA, 0x2A, 0x2B}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    // The nearer to 900 MHz / 10000001 Hz, 80000002/888889, gives a VCO above 900 MHz.
+    {"nearer_above_900_mhz_takes_below", 10000001U, 150000000U, true, {89U, 999991U, 1000000U}, 6U, 0U, false, 899999999999991ULL, 6000000ULL,
+     {0x42, 0x40, 0x00, 0x2A, 0xFF, 0xFF, 0x3D, 0xC0}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    // 12582900 = 12 * 1048575: 6 * 125829001 Hz over it is 60 + 1/2097150, halfway
+    // between 60/1 and 60 + 1/1048575; 6 * 125828999 Hz is halfway between
+    // 59 + 1048574/1048575 and 60/1. The smaller c, 1, is taken each time.
+    {"tie_takes_the_smaller_c_below", 12582900U, 125829001U, true, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
+     {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"tie_takes_the_smaller_c_above", 12582900U, 125828999U, true, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
+     {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"highest_reference", 40000000U, 7074000U, true, {15U, 2091U, 10000U}, 86U, 0U, false, 6083640000000ULL, 860000ULL,
+     {0x27, 0x10, 0x00, 0x05, 0x9A, 0x00, 0x1D, 0xE0}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    {"lowest_reference", 10000000U, 7074000U, true, {60U, 2091U, 2500U}, 86U, 0U, false, 1520910000000ULL, 215000ULL,
+     {0x09, 0xC4, 0x00, 0x1C, 0x6B, 0x00, 0x00, 0x94}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
+    // Candidates 16, 18 and 20 leave a c of 10344037; the last, 22, 940367.
+    {"last_candidate_is_the_first_exact", 31032111U, 39963960U, true, {28U, 312364U, 940367U}, 22U, 0U, false, 826777361813040ULL, 20688074ULL,
+     {0x59, 0x4F, 0x00, 0x0C, 0x2A, 0xE7, 0x6F, 0x0A}, {0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+    // Candidate 22 leaves a c of 1270370, just too large; 24 leaves 635185.
+    {"first_candidate_needs_c_above_1048575", 12703700U, 27742915U, true, {52U, 261878U, 635185U}, 24U, 0U, false, 422925203142600ULL, 15244440ULL,
+     {0xB1, 0x31, 0x00, 0x18, 0x34, 0x97, 0x7D, 0x0C}, {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}},
+    {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
+     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
+     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"output_0", 25000000U, 0U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
+     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_below_range", 9999999U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
+     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"reference_above_range", 40000001U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
+     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    // clang-format on
+};
+
 constexpr bool same_ratio(divider_ratio x, divider_ratio y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c;
@@ -114,7 +217,8 @@ constexpr bool same_bytes(const multisynth_registers& block, const uint8_t (&byt
 }
 
 // The plan's fields, then its two blocks as the register helpers pack them.
-constexpr bool plan_holds(const clock_plan& plan, const plan_row& row)
+template <planner Planner>
+constexpr bool plan_holds(const clock_plan& plan, const planned_row<Planner>& row)
 {
     return plan.ok == row.ok && same_ratio(plan.pll, row.pll) &&
            same_ratio(plan.output,
@@ -128,9 +232,10 @@ constexpr bool plan_holds(const clock_plan& plan, const plan_row& row)
                                    row.output_block)));
 }
 
-constexpr bool row_holds(const plan_row& row)
+template <planner Planner>
+constexpr bool row_holds(const planned_row<Planner>& row)
 {
-    return plan_holds(plan_clock(row.reference_hz, row.output_hz), row);
+    return plan_holds(planned<Planner>(row.reference_hz, row.output_hz), row);
 }
 
 // Packing: each field keeps its own low bits and spills into no other.
@@ -236,6 +341,19 @@ enum plan_rule : uint8_t {
     RULE_SHORTFALL,
     RULE_ACHIEVED_OUTPUT,
     RULE_SMALLER_DIVIDER,
+    // plan_clock_exact's
+    RULE_NO_PLAN_IN_RANGE,
+    RULE_FEEDBACK_NOT_OVER_P3,
+    RULE_OUTPUT_RECORD,
+    RULE_NOT_A_CANDIDATE,
+    RULE_EARLIER_CANDIDATE_EXACT,
+    RULE_EXACT_RATIO,
+    RULE_EXACT_OUTPUT,
+    RULE_INEXACT_NOT_FIRST,
+    RULE_LATER_CANDIDATE_EXACT,
+    RULE_NOT_A_CLOSEST_RATIO,
+    RULE_NOT_THE_NEARER,
+    RULE_FURTHER_THAN_PLAN_CLOCK,
 };
 
 // Only the host reports rules by their text: on a small core the texts
@@ -285,6 +403,32 @@ inline const char* rule_text(plan_rule rule)
             return "the plan's achieved output is not what its blocks give";
         case RULE_SMALLER_DIVIDER:
             return "a smaller divider gives a legal VCO";
+        case RULE_NO_PLAN_IN_RANGE:
+            return "no plan for operands in the chip's ranges";
+        case RULE_FEEDBACK_NOT_OVER_P3:
+            return "the feedback ratio is not its a + b/c in lowest terms over P3 = c";
+        case RULE_OUTPUT_RECORD:
+            return "the output divider's record is not d + 0/1";
+        case RULE_NOT_A_CANDIDATE:
+            return "the divider is not a candidate: even, 6 to 2048, aiming at 600 MHz to 900 MHz";
+        case RULE_EARLIER_CANDIDATE_EXACT:
+            return "an earlier candidate gives an exact feedback ratio";
+        case RULE_EXACT_RATIO:
+            return "the feedback ratio is not the VCO aimed at over the reference, in lowest terms";
+        case RULE_EXACT_OUTPUT:
+            return "the achieved output is the wanted one exactly, but not by an exact ratio, or "
+                   "the reverse";
+        case RULE_INEXACT_NOT_FIRST:
+            return "no exact feedback ratio, but not the first candidate";
+        case RULE_LATER_CANDIDATE_EXACT:
+            return "an inexact feedback ratio where a later candidate gives an exact one";
+        case RULE_NOT_A_CLOSEST_RATIO:
+            return "the feedback ratio is neither of the two closest to the VCO aimed at";
+        case RULE_NOT_THE_NEARER:
+            return "not the nearer closest ratio (by the tie rule), nor the other for a VCO out of "
+                   "range";
+        case RULE_FURTHER_THAN_PLAN_CLOCK:
+            return "the output is further from the wanted one than plan_clock's";
     }
     return "an unknown rule";
 }
@@ -462,6 +606,298 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
     const bool smaller_legal = d > 6U && truncated_vco_times_c(reference_hz, wanted_m * (d - 2U)) >=
                                              uint64_t{600000000U} * C;
     return smaller_legal ? RULE_SMALLER_DIVIDER : RULES_HELD;
+}
+
+// The checks of exact_plan_failure, which follows them.
+
+// The lowest denominator of V / reference for the VCO aimed at, V = d * m:
+// reference / gcd(d m, reference). With g = gcd(m, reference), m / g and
+// rest = reference / g are coprime, so gcd(d m, reference) = g gcd(d, rest)
+// and the denominator is rest / gcd(d, rest): one gcd of the reference per
+// output, then one of numbers below 2048 per divider.
+struct aimed {
+    uint32_t g;     // gcd(m, reference)
+    uint32_t rest;  // reference / g
+};
+
+inline aimed aimed_at(uint32_t m, uint32_t reference_hz)
+{
+    const uint32_t g = closest_cases::gcd(m % reference_hz, reference_hz);
+    return aimed{g, reference_hz / g};
+}
+
+inline uint32_t lowest_denominator(aimed x, uint32_t d)
+{
+    return x.rest / closest_cases::gcd(x.rest % d, d);
+}
+
+// p / q, with products of it bounded where it is formed.
+struct fraction {
+    uint32_t p;
+    uint32_t q;
+};
+
+// The inverse of x modulo q (q up to C), by the extended Euclidean
+// algorithm on x and q alone: 0 for q = 1, and none (q itself) when x and q
+// have a common factor.
+inline uint32_t inverse_modulo(uint32_t x, uint32_t q)
+{
+    int32_t r0 = static_cast<int32_t>(q);
+    int32_t r1 = static_cast<int32_t>(x % q);
+    int32_t t0 = 0;
+    int32_t t1 = 1;
+    while (r1 != 0) {
+        const int32_t quotient = r0 / r1;
+        const int32_t r = r0 - quotient * r1;
+        r0 = r1;
+        r1 = r;
+        const int32_t t = t0 - quotient * t1;
+        t0 = t1;
+        t1 = t;
+    }
+    return r0 != 1 ? q : static_cast<uint32_t>(t0 < 0 ? t0 + static_cast<int32_t>(q) : t0);
+}
+
+// The fraction next to p/q (in lowest terms, q <= C) among those with
+// denominators up to C, above it (up) or below it: p'/q' with
+// p'q - pq' = 1 (or pq' - p'q = 1 below) and q' the largest such up to C,
+// so that q + q' > C. From the Farey-neighbour property, with no search.
+// p < 2^27 here, so p q' < 2^47.
+inline fraction neighbour(fraction x, bool up, uint32_t inverse)
+{
+    // q' = -p^-1 (up) or p^-1 (below), modulo q.
+    const uint32_t least = up ? (x.q - inverse) % x.q : inverse;
+    const uint32_t q = least + (C - least) / x.q * x.q;
+    const uint64_t pq = uint64_t{x.p} * q;
+    return fraction{static_cast<uint32_t>((up ? pq + 1U : pq - 1U) / x.q), q};
+}
+
+// |V q - reference p|: the distance of p/q from V / reference, times
+// q * reference.
+inline uint64_t distance_times(uint32_t vco_aimed, uint32_t reference_hz, fraction x)
+{
+    const uint64_t aimed_q = uint64_t{vco_aimed} * x.q;
+    const uint64_t got = uint64_t{reference_hz} * x.p;
+    return aimed_q > got ? aimed_q - got : got - aimed_q;
+}
+
+inline bool vco_legal(uint32_t reference_hz, fraction x)
+{
+    return uint64_t{reference_hz} * x.p >= uint64_t{600000000U} * x.q &&
+           uint64_t{reference_hz} * x.p <= uint64_t{900000000U} * x.q;
+}
+
+// Where no candidate is exact: the taken ratio is one of the two closest to
+// x = V / reference, the nearer one (on a tie the one with the smaller c,
+// then the lower one), unless that one's VCO is out of range. The other
+// closest is the taken one's neighbour on x's side, and x must lie strictly
+// between them; then no fraction with c up to C lies between either and x.
+// The taken ratio has a legal VCO from a legal reference: p < 2^27, and
+// q < 2^20; V < 2^30.
+inline plan_rule inexact_failure(uint32_t reference_hz, uint32_t vco_aimed, fraction taken)
+{
+    const uint32_t inverse = inverse_modulo(taken.p, taken.q);
+    if (inverse == taken.q) {
+        return RULE_FEEDBACK_NOT_OVER_P3;
+    }
+    const uint64_t aimed_q = uint64_t{vco_aimed} * taken.q;
+    const uint64_t got = uint64_t{reference_hz} * taken.p;
+    if (aimed_q == got) {
+        return RULE_NOT_A_CLOSEST_RATIO;
+    }
+    const bool taken_below = got < aimed_q;
+    const fraction other = neighbour(taken, taken_below, inverse);
+    const uint64_t other_aimed = uint64_t{vco_aimed} * other.q;
+    const uint64_t other_got = uint64_t{reference_hz} * other.p;
+    if (taken_below ? other_got <= other_aimed : other_got >= other_aimed) {
+        return RULE_NOT_A_CLOSEST_RATIO;
+    }
+    // x lies within 1/(q q') of each: each distance times q * reference is
+    // below reference / q' or reference / q, so these products are below 2^26.
+    const uint64_t taken_distance = distance_times(vco_aimed, reference_hz, taken) * other.q;
+    const uint64_t other_distance = distance_times(vco_aimed, reference_hz, other) * taken.q;
+    const bool taken_nearer = taken_distance != other_distance ? taken_distance < other_distance
+                              : taken.q != other.q             ? taken.q < other.q
+                                                               : taken_below;
+    const bool nearer_legal = vco_legal(reference_hz, taken_nearer ? taken : other);
+    return taken_nearer == nearer_legal ? RULES_HELD : RULE_NOT_THE_NEARER;
+}
+
+// The first candidate divider for m = output * R and the last: 4 alone above
+// 150 MHz; otherwise the even dividers from the smallest from 6 whose d * m
+// reaches 600 MHz, up to 2048 and to d * m of 900 MHz.
+struct candidates {
+    uint32_t first;
+    uint32_t last;
+};
+
+inline candidates candidates_for(uint32_t m)
+{
+    if (m > 150000000U) {
+        return candidates{4U, 4U};
+    }
+    const uint32_t reaching = (600000000U + m - 1U) / m;
+    const uint32_t most = 900000000U / m < 2048U ? 900000000U / m : 2048U;
+    return candidates{reaching <= 6U ? 6U : reaching + (reaching & 1U), most & ~1U};
+}
+
+// The error of the achieved output numerator / denominator from output_hz,
+// times the denominator: |numerator - output * denominator|, for plans
+// whose VCO aimed at and achieved VCO are below 2^30, so that this is below
+// 2^64 too (output * denominator = VCO aimed at * c).
+inline uint64_t error_times_denominator(uint32_t output_hz, uint64_t numerator,
+                                        uint64_t denominator)
+{
+    const uint64_t wanted = output_hz * denominator;
+    return wanted > numerator ? wanted - numerator : numerator - wanted;
+}
+
+// A plan_clock_exact plan that is not there: every field 0, and only where
+// the operands are outside the chip's ranges.
+inline plan_rule failure_of_no_exact_plan(const clock_plan& plan, bool in_range)
+{
+    if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
+        plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U || plan.divide_by_4 ||
+        plan.output_numerator != 0U || plan.output_denominator != 0U) {
+        return RULE_NO_PLAN_FIELDS_NOT_ZERO;
+    }
+    return in_range ? RULE_NO_PLAN_IN_RANGE : RULES_HELD;
+}
+
+// The feedback ratio of a PLL block, ((P1 + 512) P3 + P2) / (128 P3), into
+// taken: p / q with q = P3 when 128 divides the numerator, and the plan's
+// own a + b/c the same with c = P3 and b < c. In lowest terms: checked
+// later, for an exact ratio by its equality to V / reference in lowest
+// terms. p is below 2^32: P1 has 18 bits.
+inline plan_rule feedback_failure(const decoded_block& pll, divider_ratio ratio, fraction& taken)
+{
+    const uint64_t scaled = (uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2;
+    if (pll.p3 == 0U || scaled % 128U != 0U || ratio.c != pll.p3 || ratio.b >= ratio.c ||
+        closest_cases::numerator_of(ratio) != scaled / 128U) {
+        return RULE_FEEDBACK_NOT_OVER_P3;
+    }
+    taken = fraction{static_cast<uint32_t>(scaled / 128U), pll.p3};
+    return RULES_HELD;
+}
+
+// Rules 4 and 5 for divider d of the candidates tried for m, whose VCO
+// aimed at, d * m, is at most 900 MHz: the first exact candidate with its
+// ratio in lowest terms, or, where none is exact, the first candidate with
+// the closest ratio that the rule picks. exact says which.
+inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, candidates tried, uint32_t d,
+                                   fraction taken, bool& exact)
+{
+    const aimed x = aimed_at(m, reference_hz);
+    for (uint32_t earlier = tried.first; earlier < d; earlier += 2U) {
+        if (lowest_denominator(x, earlier) <= C) {
+            return RULE_EARLIER_CANDIDATE_EXACT;
+        }
+    }
+    const uint32_t vco_aimed = d * m;
+    const uint32_t q = lowest_denominator(x, d);
+    exact = q <= C;
+    if (exact) {
+        // V / reference = (V / g) / q for g = reference / q, and p / q is
+        // V / reference: p * reference = V * q, below 2^50.
+        return taken.q == q && taken.p == vco_aimed / (reference_hz / q) &&
+                       uint64_t{taken.p} * reference_hz == uint64_t{vco_aimed} * taken.q
+                   ? RULES_HELD
+                   : RULE_EXACT_RATIO;
+    }
+    if (d != tried.first) {
+        return RULE_INEXACT_NOT_FIRST;
+    }
+    for (uint32_t later = d + 2U; later <= tried.last; later += 2U) {
+        if (lowest_denominator(x, later) <= C) {
+            return RULE_LATER_CANDIDATE_EXACT;
+        }
+    }
+    return inexact_failure(reference_hz, vco_aimed, taken);
+}
+
+// The first rule of plan_clock_exact that its plan for output_hz from
+// reference_hz breaks, read from its packed blocks alone (and the plan's own
+// achieved fields, held to them), or RULES_HELD when it obeys them all.
+// Exactness is decided by the gcd, the closest ratios by the Farey-neighbour
+// property, neither as plan_clock_exact finds them. Products are bounded
+// before they are formed, so that 64 bits hold them exactly on every core.
+inline plan_rule exact_plan_failure(uint32_t reference_hz, uint32_t output_hz,
+                                    const clock_plan& plan)
+{
+    const bool in_range = reference_hz >= 10000000U && reference_hz <= 40000000U &&
+                          output_hz >= 2500U && output_hz <= 200000000U;
+    if (!plan.ok) {
+        return failure_of_no_exact_plan(plan, in_range);
+    }
+    if (!in_range) {
+        return RULE_PLAN_OUTSIDE_RANGES;
+    }
+    const decoded_block pll = decode(pll_registers(encode_divider_params(plan.pll)));
+    const decoded_block out = decode(
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4));
+    if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {
+        return RULE_PLL_BLOCK_BITS;
+    }
+    fraction taken{0U, 0U};
+    const plan_rule feedback_rule = feedback_failure(pll, plan.pll, taken);
+    if (feedback_rule != RULES_HELD) {
+        return feedback_rule;
+    }
+    if (!vco_legal(reference_hz, taken)) {
+        return RULE_VCO;
+    }
+    uint32_t d = 0U;
+    const plan_rule divider_rule = output_divider(out, d);
+    if (divider_rule != RULES_HELD) {
+        return divider_rule;
+    }
+    if (plan.output.a != d || plan.output.b != 0U || plan.output.c != 1U) {
+        return RULE_OUTPUT_RECORD;
+    }
+    const uint32_t r = uint32_t{1U} << out.r_div_log2;
+    const uint64_t wanted_m = uint64_t{output_hz} * r;
+    const plan_rule r_rule = r_failure(wanted_m, r, d);
+    if (r_rule != RULES_HELD) {
+        return r_rule;
+    }
+    // R's rule keeps m below 2^28.
+    const auto m = static_cast<uint32_t>(wanted_m);
+    const candidates tried = candidates_for(m);
+    if (d < tried.first || d > tried.last) {
+        return RULE_NOT_A_CANDIDATE;
+    }
+    // The achieved output, reference * p over q * d * R, as the plan holds it.
+    if (plan.output_numerator != uint64_t{reference_hz} * taken.p ||
+        plan.output_denominator != uint64_t{taken.q} * d * r) {
+        return RULE_ACHIEVED_OUTPUT;
+    }
+    bool exact = false;
+    const plan_rule candidate_rule = candidate_failure(reference_hz, m, tried, d, taken, exact);
+    if (candidate_rule != RULES_HELD) {
+        return candidate_rule;
+    }
+    // output * denominator = q * V, below 2^50.
+    return exact == (plan.output_numerator == output_hz * plan.output_denominator)
+               ? RULES_HELD
+               : RULE_EXACT_OUTPUT;
+}
+
+// A plan that obeys plan_clock_exact's rule is no further from the wanted
+// output than plan_clock's plan, where it has one (plan_failure holds that
+// to plan_clock's rule: its VCO aimed at is at most 900 MHz too). The
+// cross-products may need 128 bits. Apart from exact_plan_failure, whose
+// code must fit an ATmega328P's flash: the host's suite checks this.
+inline plan_rule coarser_failure(uint32_t reference_hz, uint32_t output_hz, const clock_plan& plan)
+{
+    const clock_plan coarse = plan_clock(reference_hz, output_hz);
+    return coarse.ok && cases::product(plan.output_denominator,
+                                       error_times_denominator(output_hz, coarse.output_numerator,
+                                                               coarse.output_denominator)) <
+                            cases::product(coarse.output_denominator,
+                                           error_times_denominator(output_hz, plan.output_numerator,
+                                                                   plan.output_denominator))
+               ? RULE_FURTHER_THAN_PLAN_CLOCK
+               : RULES_HELD;
 }
 
 // Every row of a table, at compile time: C++11 allows recursion, not loops.

@@ -1,7 +1,8 @@
-// The clock plan and the register blocks on the host: the hand-worked
-// tables at run time, and the rules checked from the packed bytes of every
-// integer-hertz output from 1 Hz to 250 MHz for a 25 MHz and a 27 MHz
-// reference, and of a stride of outputs for 10, 26 and 40 MHz.
+// The clock plans and the register blocks on the host: the hand-worked
+// tables at run time, and the rules of plan_clock and of plan_clock_exact
+// checked from the packed bytes of every integer-hertz output from 1 Hz to
+// 250 MHz for a 25 MHz and a 27 MHz reference, and of a stride of outputs
+// for 10, 26 and 40 MHz.
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +19,14 @@
 #include "plan/plan.h"
 #include "plan_cases.h"
 #include "registers/registers.h"
+#include "wide.h"
 
 namespace plan_cases {
 void PrintTo(const plan_row& row, std::ostream* out)
+{
+    *out << static_cast<const char*>(row.name);
+}
+void PrintTo(const exact_plan_row& row, std::ostream* out)
 {
     *out << static_cast<const char*>(row.name);
 }
@@ -37,6 +43,7 @@ void PrintTo(const check_row& row, std::ostream* out)
 namespace {
 
 using plan_cases::check_row;
+using plan_cases::exact_plan_row;
 using plan_cases::pack_row;
 using plan_cases::plan_row;
 
@@ -60,6 +67,24 @@ TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
 
 INSTANTIATE_TEST_SUITE_P(Plan, PlanRows, testing::ValuesIn(plan_cases::plan_rows),
                          row_name<plan_row>);
+
+class ExactPlanRows : public testing::TestWithParam<exact_plan_row> {};
+
+TEST_P(ExactPlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+{
+    const exact_plan_row& row = GetParam();
+    const clock_plan plan = plan_clock_exact(row.reference_hz, row.output_hz);
+    EXPECT_TRUE(plan_cases::plan_holds(plan, row));
+    const plan_cases::plan_rule rule =
+        plan_cases::exact_plan_failure(row.reference_hz, row.output_hz, plan);
+    EXPECT_EQ(rule, plan_cases::RULES_HELD) << plan_cases::rule_text(rule);
+    const plan_cases::plan_rule coarser =
+        plan_cases::coarser_failure(row.reference_hz, row.output_hz, plan);
+    EXPECT_EQ(coarser, plan_cases::RULES_HELD) << plan_cases::rule_text(coarser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, ExactPlanRows, testing::ValuesIn(plan_cases::exact_plan_rows),
+                         row_name<exact_plan_row>);
 
 class PackRows : public testing::TestWithParam<pack_row> {};
 
@@ -87,27 +112,27 @@ INSTANTIATE_TEST_SUITE_P(Registers, CheckRows, testing::ValuesIn(plan_cases::che
 
 constexpr std::uint32_t LAST_OUTPUT_HZ = 250000000U;
 
-struct sweep_result {
-    std::uint64_t planned = 0U;
-    std::uint64_t unplannable = 0U;  // in the chip's ranges, yet no plan
-    std::uint32_t first_unplannable = 0U;
+// What a sweep's checks found first: the lowest output whose plan broke a
+// rule, and the rule.
+struct sweep_failure {
     std::uint32_t failing_output = 0U;
     std::string failure;
 };
 
-// Plans outputs 1, 1 + stride, ... up to 250 MHz from one reference, on
-// every core of the host, and checks each plan against the rules.
-sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
+// Checks outputs 1, 1 + stride, ... up to 250 MHz, on every core of the
+// host: check(output_hz, mine) plans one output, counts into the thread's
+// own result and returns the first rule that the plan breaks. The threads'
+// results are added up (Result::add), keeping the lowest failing output.
+template <typename Result, typename Check>
+Result sweep_outputs(std::uint32_t stride, Check check)
 {
     const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
     constexpr std::uint32_t CHUNK = 1U << 20U;
     std::atomic<std::uint32_t> next{0U};
     std::mutex merge;
-    sweep_result total;
-    total.first_unplannable = UINT32_MAX;
+    Result total;
     const auto work = [&] {
-        sweep_result mine;
-        mine.first_unplannable = UINT32_MAX;
+        Result mine;
         for (;;) {
             const std::uint32_t chunk = next.fetch_add(1U);
             const std::uint64_t first = 1U + std::uint64_t{chunk} * CHUNK * stride;
@@ -118,25 +143,15 @@ sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
                 std::min<std::uint64_t>(first + std::uint64_t{CHUNK} * stride, LAST_OUTPUT_HZ + 1U);
             for (std::uint64_t hz = first; hz < end && mine.failure.empty(); hz += stride) {
                 const auto output_hz = static_cast<std::uint32_t>(hz);
-                const clock_plan plan = plan_clock(reference_hz, output_hz);
-                const plan_cases::plan_rule rule =
-                    plan_cases::plan_failure(reference_hz, output_hz, plan);
+                const plan_cases::plan_rule rule = check(output_hz, mine);
                 if (rule != plan_cases::RULES_HELD) {
                     mine.failure = plan_cases::rule_text(rule);
                     mine.failing_output = output_hz;
                 }
-                if (plan.ok) {
-                    ++mine.planned;
-                } else if (output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ) {
-                    ++mine.unplannable;
-                    mine.first_unplannable = std::min(mine.first_unplannable, output_hz);
-                }
             }
         }
         const std::lock_guard<std::mutex> lock(merge);
-        total.planned += mine.planned;
-        total.unplannable += mine.unplannable;
-        total.first_unplannable = std::min(total.first_unplannable, mine.first_unplannable);
+        total.add(mine);
         if (!mine.failure.empty() &&
             (total.failure.empty() || mine.failing_output < total.failing_output)) {
             total.failure = mine.failure;
@@ -154,6 +169,102 @@ sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
     return total;
 }
 
+bool in_output_range(std::uint32_t output_hz)
+{
+    return output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ;
+}
+
+struct sweep_result : sweep_failure {
+    std::uint64_t planned = 0U;
+    std::uint64_t unplannable = 0U;  // in the chip's ranges, yet no plan
+    std::uint32_t first_unplannable = UINT32_MAX;
+
+    void add(const sweep_result& other)
+    {
+        planned += other.planned;
+        unplannable += other.unplannable;
+        first_unplannable = std::min(first_unplannable, other.first_unplannable);
+    }
+};
+
+// plan_clock's plans from one reference, each checked against its rules.
+sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
+{
+    return sweep_outputs<sweep_result>(
+        stride, [reference_hz](std::uint32_t output_hz, sweep_result& mine) {
+            const clock_plan plan = plan_clock(reference_hz, output_hz);
+            if (plan.ok) {
+                ++mine.planned;
+            } else if (in_output_range(output_hz)) {
+                ++mine.unplannable;
+                mine.first_unplannable = std::min(mine.first_unplannable, output_hz);
+            }
+            return plan_cases::plan_failure(reference_hz, output_hz, plan);
+        });
+}
+
+struct exact_sweep_result : sweep_failure {
+    std::uint64_t planned = 0U;
+    std::uint64_t exact = 0U;  // the achieved output is the wanted one
+    // The largest relative error, error / wanted, both times the plan's
+    // output denominator, and the lowest output that has it.
+    std::uint64_t worst_error = 0U;
+    std::uint64_t worst_wanted = 1U;
+    std::uint32_t worst_output = 0U;
+
+    void add_error(std::uint64_t error, std::uint64_t wanted, std::uint32_t output_hz)
+    {
+        const cases::wide more = cases::product(error, worst_wanted);
+        const cases::wide less = cases::product(worst_error, wanted);
+        if (less < more || (more == less && output_hz < worst_output)) {
+            worst_error = error;
+            worst_wanted = wanted;
+            worst_output = output_hz;
+        }
+    }
+
+    void add(const exact_sweep_result& other)
+    {
+        planned += other.planned;
+        exact += other.exact;
+        add_error(other.worst_error, other.worst_wanted, other.worst_output);
+    }
+
+    double worst_ppb() const
+    {
+        return 1e9 * static_cast<double>(worst_error) / static_cast<double>(worst_wanted);
+    }
+};
+
+// plan_clock_exact's plans from one reference, each checked against its
+// rule and against plan_clock's error; the exact ones counted and the worst
+// error kept.
+exact_sweep_result exact_sweep(std::uint32_t reference_hz, std::uint32_t stride)
+{
+    return sweep_outputs<exact_sweep_result>(stride, [reference_hz](std::uint32_t output_hz,
+                                                                    exact_sweep_result& mine) {
+        const clock_plan plan = plan_clock_exact(reference_hz, output_hz);
+        plan_cases::plan_rule rule = plan_cases::exact_plan_failure(reference_hz, output_hz, plan);
+        if (rule == plan_cases::RULES_HELD) {
+            rule = plan_cases::coarser_failure(reference_hz, output_hz, plan);
+        }
+        if (plan.ok && rule == plan_cases::RULES_HELD) {
+            ++mine.planned;
+            // Both below 2^53 for a plan that obeys the rule.
+            const std::uint64_t wanted = output_hz * plan.output_denominator;
+            const std::uint64_t error = wanted > plan.output_numerator
+                                            ? wanted - plan.output_numerator
+                                            : plan.output_numerator - wanted;
+            if (error == 0U) {
+                ++mine.exact;
+            } else {
+                mine.add_error(error, wanted, output_hz);
+            }
+        }
+        return rule;
+    });
+}
+
 struct sweep_row {
     const char* name;
     std::uint32_t reference_hz;
@@ -161,6 +272,10 @@ struct sweep_row {
     // Outputs in the chip's ranges without a plan, over the whole sweep
     // (checked only when every output is planned: stride 1).
     std::uint64_t unplannable;
+    // Outputs that plan_clock_exact plans exactly, over the row's outputs
+    // (checked unless FRACDIV_SWEEP_STRIDE thins them), worked out from its
+    // rule by the gcd of each candidate's VCO and the reference.
+    std::uint64_t exact;
 };
 
 void PrintTo(const sweep_row& row, std::ostream* out)
@@ -169,11 +284,11 @@ void PrintTo(const sweep_row& row, std::ostream* out)
 }
 
 const sweep_row sweep_rows[] = {
-    {"every_output_from_25_mhz", 25000000U, 1U, 0U},
-    {"every_output_from_27_mhz", 27000000U, 1U, 2U},  // 150000001 and 150000002 Hz
-    {"every_7th_output_from_10_mhz", 10000000U, 7U, 0U},
-    {"every_7th_output_from_26_mhz", 26000000U, 7U, 0U},
-    {"every_7th_output_from_40_mhz", 40000000U, 7U, 0U},
+    {"every_output_from_25_mhz", 25000000U, 1U, 0U, 82322501U},
+    {"every_output_from_27_mhz", 27000000U, 1U, 2U, 114997501U},  // 150000001 and 150000002 Hz
+    {"every_7th_output_from_10_mhz", 10000000U, 7U, 0U, 18928214U},
+    {"every_7th_output_from_26_mhz", 26000000U, 7U, 0U, 13445291U},
+    {"every_7th_output_from_40_mhz", 40000000U, 7U, 0U, 10278215U},
 };
 
 class Sweeps : public testing::TestWithParam<sweep_row> {};
@@ -192,6 +307,20 @@ TEST_P(Sweeps, EveryPlanObeysTheRules)
     std::cout << "\n";
     if (stride == 1U) {
         EXPECT_EQ(result.unplannable, row.unplannable);
+    }
+}
+
+TEST_P(Sweeps, EveryExactPlanObeysItsRule)
+{
+    const sweep_row& row = GetParam();
+    const exact_sweep_result result =
+        exact_sweep(row.reference_hz, row.stride * FRACDIV_SWEEP_STRIDE);
+    EXPECT_EQ(result.failure, "") << "output " << result.failing_output << " Hz";
+    std::cout << row.name << ": " << result.planned << " exact plans, " << result.exact
+              << " of them exactly the wanted output; the worst " << result.worst_ppb()
+              << " ppb off, at " << result.worst_output << " Hz\n";
+    if (FRACDIV_SWEEP_STRIDE == 1) {
+        EXPECT_EQ(result.exact, row.exact);
     }
 }
 

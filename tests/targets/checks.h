@@ -1,6 +1,10 @@
 // The headers' cases, run and reported a line each through a single
 // character output, with no library: the same text on every core, so that a
-// target's report is held against the host's.
+// target's report is held against the host's. Three programs are made from
+// this, since one does not fit an ATmega328P's flash: the divider and
+// plan_clock checks; with FRACDIV_EXACT_CHECKS defined, the closest ratios
+// and plan_clock_exact; with FRACDIV_RETUNE_CHECKS, the retune's
+// (retune_checks.h).
 //
 //   <row>: ok                       or  <row>: FAIL <ratio> -> <params>
 //   pair <x> / <y>: FAIL <property>    for each broken pair of the sample, the first 8
@@ -9,12 +13,22 @@
 //   plan <ref> <out>: FAIL rule <n>    for each broken plan of the sample, the first 8
 //   sample of <n> plans: digest <hex>
 //   pass                            or  fail
+//
+// and with FRACDIV_EXACT_CHECKS:
+//
+//   plan <row>: ok                  or  plan <row>: FAIL   (exact plans)
+//   exact plan <ref> <out>: FAIL rule <n>   for each broken plan of the sample, the first 8
+//   sample of <n> exact plans: digest <hex>
+//   closest <row>: ok               or  closest <row>: FAIL
+//   sample of <n> quotients: digest <hex>
+//   pass                            or  fail
 
 #ifndef FRACDIV_TESTS_TARGETS_CHECKS_H
 #define FRACDIV_TESTS_TARGETS_CHECKS_H
 
 #include <stdint.h>
 
+#include "../closest_cases.h"
 #include "../divider_cases.h"
 #include "../plan_cases.h"
 #include "retune_checks.h"
@@ -24,6 +38,8 @@
 // times, few enough for a simulated 16 MHz core.
 constexpr uint32_t SAMPLE_PAIRS = 4096U;
 constexpr uint32_t SAMPLE_PLANS = 1024U;
+constexpr uint32_t SAMPLE_EXACT_PLANS = 512U;
+constexpr uint32_t SAMPLE_QUOTIENTS = 256U;
 
 template <typename Put>
 class checks {
@@ -79,6 +95,18 @@ public:
         return passed_;
     }
 
+    // The exact plans' table and a sample of them, then the closest ratios'
+    // table and a sample of quotients; true when all of them held.
+    bool run_exact()
+    {
+        plan_rows(plan_cases::exact_plan_rows);
+        plan_sample(SAMPLE_EXACT_PLANS, "exact ", plan_clock_exact, plan_cases::exact_plan_failure);
+        run_closest();
+        text(passed_ ? "pass" : "fail");
+        line();
+        return passed_;
+    }
+
 private:
     template <typename Row, unsigned N>
     void plan_rows(const Row (&rows)[N])
@@ -94,20 +122,27 @@ private:
         }
     }
 
-    // The hand-worked tables, then plans for references across the chip's
-    // range and outputs of every magnitude up to 250 MHz, each checked
-    // against the rules; their fields and blocks go into the digest.
+    // The hand-worked tables, then a sample of plans.
     void run_plans()
     {
         plan_rows(plan_cases::plan_rows);
         plan_rows(plan_cases::pack_rows);
+        plan_sample(SAMPLE_PLANS, "", plan_clock, plan_cases::plan_failure);
+    }
+
+    // Plans for references across the chip's range and outputs of every
+    // magnitude up to 250 MHz, each checked against the planner's rules
+    // (failure); their fields and blocks go into the digest.
+    void plan_sample(uint32_t count, const char* kind, clock_plan (*plan_for)(uint32_t, uint32_t),
+                     plan_cases::plan_rule (*failure)(uint32_t, uint32_t, const clock_plan&))
+    {
         cases::sample random;
         cases::digest results;
         uint32_t broken = 0U;
-        for (uint32_t i = 0U; i < SAMPLE_PLANS; ++i) {
+        for (uint32_t i = 0U; i < count; ++i) {
             const uint32_t reference_hz = 10000000U + random.next() % 30000001U;
             const uint32_t output_hz = (random.next() >> (i % 20U)) % 250000001U;
-            const clock_plan plan = plan_clock(reference_hz, output_hz);
+            const clock_plan plan = plan_for(reference_hz, output_hz);
             results.add(plan.ok ? 1U : 0U);
             results.add(plan.pll);
             results.add(plan.output);
@@ -126,9 +161,9 @@ private:
                     results.add(byte);
                 }
             }
-            const plan_cases::plan_rule rule =
-                plan_cases::plan_failure(reference_hz, output_hz, plan);
+            const plan_cases::plan_rule rule = failure(reference_hz, output_hz, plan);
             if (rule != plan_cases::RULES_HELD && broken++ < 8U) {
+                text(kind);
                 text("plan ");
                 decimal(reference_hz);
                 text(" ");
@@ -139,11 +174,42 @@ private:
             }
         }
         text("sample of ");
-        decimal(SAMPLE_PLANS);
-        text(" plans: digest ");
+        decimal(count);
+        text(" ");
+        text(kind);
+        text("plans: digest ");
         hexadecimal(results.value());
         line();
         passed_ = passed_ && broken == 0U;
+    }
+
+    // The closest ratios: the hand-worked table, then a sample of quotients
+    // of operands up to 2^53 into the digest. (The host's suite checks the
+    // same quotients by the Farey-neighbour property: that check does not
+    // fit the ATmega328P's flash beside the exact plans'.)
+    void run_closest()
+    {
+        for (const closest_cases::closest_row& in_table : closest_cases::closest_rows) {
+            const closest_cases::closest_row row = closest_cases::read_row(in_table);
+            text("closest ");
+            text(row.name);
+            const bool held = closest_cases::row_holds(row);
+            passed_ = passed_ && held;
+            text(held ? ": ok" : ": FAIL");
+            line();
+        }
+        cases::sample random;
+        cases::digest results;
+        for (uint32_t i = 0U; i < SAMPLE_QUOTIENTS; ++i) {
+            const closest_cases::operands x = closest_cases::next_operands(random);
+            results.add(closest_ratio_below(x.numerator, x.denominator));
+            results.add(closest_ratio_above(x.numerator, x.denominator));
+        }
+        text("sample of ");
+        decimal(SAMPLE_QUOTIENTS);
+        text(" quotients: digest ");
+        hexadecimal(results.value());
+        line();
     }
 
     void report(const char* name, bool held, divider_ratio ratio, divider_params params)
@@ -183,7 +249,9 @@ private:
 template <typename Put>
 bool run_checks(Put put)
 {
-#ifdef FRACDIV_RETUNE_CHECKS
+#if defined(FRACDIV_EXACT_CHECKS)
+    return checks<Put>(put).run_exact();
+#elif defined(FRACDIV_RETUNE_CHECKS)
     return run_retune_checks(put);
 #else
     return checks<Put>(put).run();
