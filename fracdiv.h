@@ -4,8 +4,12 @@
 // ratio as a + b/c with c = FRAC_DENOMINATOR (1048575);
 // encode_divider_params(ratio) gives the multisynth parameters P1, P2 and P3
 // of the Si5351 family.
+// divider/closest.h: closest_ratio_below(n, d) and closest_ratio_above(n, d),
+// the closest ratios to n / d with any c up to 1048575.
 // plan/plan.h: plan_clock(reference_hz, output_hz), the dividers for a
-// wanted output frequency.
+// wanted output frequency; plan_clock_exact, the same with any feedback
+// denominator, exact wherever the chip can be; plan_retune, a new output by
+// the PLL alone.
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output.
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
@@ -13,6 +17,7 @@
 #ifndef FRACDIV_H
 #define FRACDIV_H
 
+#include "divider/closest.h"
 #include "divider/divider.h"
 #include "i2c/i2c.h"
 #include "plan/plan.h"

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Plants known faults in a copy of the sources, one at a time, and fails
 # unless the suite (its build or its tests) catches every one of them.
+# Each fault's tests stop at the first failure, the likeliest first: the
+# mutated file's own fast tests, built alone; then, on a full build, the
+# other fast tests of its labels, its own slow tests and the other slow
+# ones. A fault that escapes has run every test of its labels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,20 +26,48 @@ mutants=(
     'r_above_500_khz@plan/plan.h@(output_hz << k) >= PLAN_MULTISYNTH_MIN_HZ@(output_hz << k) > PLAN_MULTISYNTH_MIN_HZ'
     'odd_first_divider@plan/plan.h@ + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U)@'
     'no_second_divider@plan/plan.h@: more ? plan_divider(@: false ? plan_divider('
-    'achieved_without_r@plan/plan.h@* d) << r_div_log2}@* d)}'
+    'achieved_without_r@plan/plan.h@static_cast<uint64_t>(pll.c) * (d << r_div_log2)}@static_cast<uint64_t>(pll.c) * d}'
     'p3_top_bits_in_the_p2_nibble@registers/registers.h@(static_cast<uint8_t>(params.p3 >> 16U) & 0x0FU) << 4U@(static_cast<uint8_t>(params.p3 >> 16U) & 0x0FU)'
     'r_field_one_bit_low@registers/registers.h@((r_div_log2 & 0x07U) << 4U)@((r_div_log2 & 0x07U) << 3U)'
     'p1_bit_17_dropped@registers/registers.h@(static_cast<uint8_t>(params.p1 >> 16U) & 0x03U)@(static_cast<uint8_t>(params.p1 >> 16U) & 0x01U)'
-    'source_bits_of_the_control_byte@registers/registers.h@(pll_b ? 0x20U : 0x00U) | 0x0CU@(pll_b ? 0x20U : 0x00U) | 0x08U'
+    'source_bits_of_the_control_byte@registers/registers.h@(pll == PLL_B ? 0x20U : 0x00U) | 0x0CU@(pll == PLL_B ? 0x20U : 0x00U) | 0x08U'
     'nonzero_digits_past_the_hertz_accepted@app/plan_cli.cpp@} else if (digit != 0U) {@} else if (false) {'
     'csv_in_lower_case_hexadecimal@app/plan_cli.cpp@"%u,0x%02X\n"@"%u,0x%02x\n"'
     'an_error_on_standard_output@app/plan_cli.cpp@"fracdiv-plan: missing FREQUENCY\n", err@"fracdiv-plan: missing FREQUENCY\n", out'
-    'output_left_enabled_while_it_changes@i2c/i2c.h@return si5351_enable_output(bus, n, false) &&@return'
+    'output_left_enabled_while_it_changes@i2c/i2c.h@return si5351_enable_output(bus, writes.output, false) &&@return'
     'other_outputs_bits_cleared@i2c/i2c.h@enabled ? disabled & ~bit : disabled | bit@enabled ? 0U : bit'
     'a_byte_a_transmission@i2c/i2c.h@for (; i < count && writes[i].address == next; ++i, ++next) {@for (; i < count && writes[i].address == next; ++i, ++next, next = 0U) {'
-    'writes_before_the_chip_is_ready@examples/SetFrequency/SetFrequency.ino@while (!si5351_ready(Wire, answered)) {@while (false) {@^arduino$'
+    'set_output_ignores_the_lists_output@i2c/i2c.h@return si5351_enable_output(bus, writes.output, false) &&@return si5351_enable_output(bus, 0U, false) &&'
+    'list_forgets_its_output@registers/registers.h@n,  // output@0U,  // output'
+    'outputs_past_5_taken@i2c/i2c.h@if (n >= OUTPUT_COUNT || !si5351_read(@if (!si5351_read('
+    'output_6_taken@i2c/i2c.h@n >= OUTPUT_COUNT@n > OUTPUT_COUNT'
+    'starting_up_read_as_ready@i2c/i2c.h@? SI5351_READY : SI5351_STARTING@? SI5351_READY : SI5351_READY'
+    'no_answer_read_as_starting_up@i2c/i2c.h@return SI5351_NOT_ANSWERING;@return SI5351_STARTING;'
+    'a_write_left_out_of_the_list@registers/registers.h@{static_cast<uint8_t>(pll_first + 7U), pll.value[7]},@'
+    'block_on_pll_a_whatever_the_pll@registers/registers.h@n, pll == PLL_B ? PLL_B_REGISTERS : PLL_A_REGISTERS,@n, PLL_A_REGISTERS,'
+    'integer_mode_bit_inverted@registers/registers.h@(mode == INTEGER_MODE ? 0x40U : 0x00U)@(mode == FRACTIONAL_MODE ? 0x40U : 0x00U)'
+    'writes_before_the_chip_is_ready@examples/SetFrequency/SetFrequency.ino@while (status == SI5351_STARTING) {@while (false) {@^arduino$'
     'chip_written_for_a_line_with_no_plan@examples/Tune/Tune.ino@if (!plan.ok) {@if (false) {@^arduino$'
 )
+
+# mutated file (a pattern) @ the targets that build its own tests and every
+# program those tests run, built in this order @ the regex of the tests'
+# names (STEM: the file's name without folder and extension). A file with no
+# row has no tests of its own. headers_cxx* fold the case tables at compile
+# time: the quickest to fail.
+cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
+own_tests=(
+    "divider/divider.h@$cxx divider_test divider_checks_host@"'^(Divider|targets\.host$)'
+    "plan/plan.h@$cxx plan_test divider_checks_host@"'^(Plan/(PlanRows|Sweeps)\.|targets\.host$)'
+    "registers/registers.h@$cxx plan_test divider_checks_host@"'^(Registers/|Plan/PlanRows\.|targets\.host$)'
+    'app/main.cpp@report_test@^Program/'
+    'app/plan_cli.cpp@plan_cli_test@^(Plan/(Arguments|WriteFaults)\.|Plan(Csv|Help|Readme)\.)'
+    'i2c/i2c.h@i2c_test@^I2c[./]'
+    'examples/*@simavr_run chip_check@^arduino\.STEM$'
+)
+default_labels='^(host|target)$'
+# A test is slow when it took this long with no fault planted.
+slow_seconds=2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,21 +77,152 @@ cd "$work"
 # target tests are the ones that can catch a fault in these sources.
 cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF >/dev/null
 
-escaped=0
+# Each fault's own tests: own_targets and own_regex for its file.
+find_own() {
+    own_targets='' own_regex=''
+    local row pattern
+    for row in "${own_tests[@]}"; do
+        IFS='@' read -r pattern own_targets own_regex <<<"$row"
+        # shellcheck disable=SC2053 # the pattern is a glob
+        if [[ $1 == $pattern ]]; then
+            local stem=${1##*/}
+            own_regex=${own_regex//STEM/${stem%.*}}
+            return
+        fi
+    done
+    own_targets='' own_regex=''
+}
+
+# "number name" of each test of the labels.
+listing() {
+    ctest --preset test -N -L "$1" | sed -nE 's/^ *Test +#([0-9]+): (.*)$/\1 \2/p'
+}
+
+# Sorts the tests of the labels that have not passed yet for this fault
+# into own_fast, other_fast, own_slow and other_slow.
+declare -A slow=() passed=() name_of=()
+sort_tests() {
+    own_fast=() other_fast=() own_slow=() other_slow=()
+    local number test
+    while read -r number test; do
+        name_of[$number]=$test
+        [[ -z ${passed[$test]+set} ]] || continue
+        if [[ -n $own_regex && $test =~ $own_regex ]]; then
+            if [[ -n ${slow[$test]+set} ]]; then own_slow+=("$number"); else own_fast+=("$number"); fi
+        elif [[ -n ${slow[$test]+set} ]]; then
+            other_slow+=("$number")
+        else
+            other_fast+=("$number")
+        fi
+    done < <(listing "$labels")
+}
+
+# Runs the tests of these numbers, to the first failure; fails if one does.
+# (ctest's -I numbers every test, whatever its label: no -L beside it.)
+run_tests() {
+    (($#)) || return 0
+    local numbers found
+    numbers=$(IFS=,; echo "$*")
+    found=$(ctest --preset test -N -I "0,0,0,$numbers" | sed -n 's/^Total Tests: //p')
+    if [[ $found != "$#" ]]; then
+        echo "mutants: $# tests chosen, ctest finds ${found:-none} of them"
+        exit 1
+    fi
+    ctest --preset test -I "0,0,0,$numbers" --stop-on-failure >>log 2>&1 || return 1
+    local number
+    for number; do
+        passed[${name_of[$number]}]=1
+    done
+}
+
+# With no fault planted, the suite builds and every test that is to catch
+# one passes: a test that fails in a fault's run fails because of it. The
+# run's times tell the slow tests.
+declare -A label_sets=()
 for mutant in "${mutants[@]}"; do
     IFS='@' read -r name file text fault labels <<<"$mutant"
+    label_sets[${labels:-$default_labels}]=1
+done
+every_label=$(printf '(%s)\n' "${!label_sets[@]}" | paste -sd '|')
+if ! { cmake --build --preset test && ctest --preset test -L "$every_label"; } >log 2>&1; then
+    tail -n 40 log
+    echo "mutants: the suite fails with no fault planted"
+    exit 1
+fi
+while IFS= read -r test; do
+    slow[$test]=1
+done < <(awk -v limit="$slow_seconds" '$0 == "---" { exit } $NF + 0 >= limit { sub(/ [^ ]+ [^ ]+$/, ""); print }' \
+    build/test/Testing/Temporary/CTestCostData.txt)
+
+escaped=0 early=0 late=0
+# The targets built with a fault since the last clean build; "all" after a
+# full build with one. No program built with an earlier fault may run for
+# the next one.
+faulted=()
+for mutant in "${mutants[@]}"; do
+    IFS='@' read -r name file text fault labels <<<"$mutant"
+    labels=${labels:-$default_labels}
     original=$(<"$file")
     if [[ $original != *"$text"* ]]; then
         echo "mutant $name: '$text' is no longer in $file"
         exit 1
     fi
+    find_own "$file"
+    passed=() name_of=()
+    sort_tests
+    if [[ -n $own_regex ]] && ((${#own_fast[@]} + ${#own_slow[@]} == 0)); then
+        echo "mutant $name: no test of the labels $labels matches $own_regex, the tests of $file"
+        exit 1
+    fi
+    if [[ ${faulted[*]} == all ]]; then
+        if ! cmake --build --preset test >log 2>&1; then
+            tail -n 40 log
+            echo "mutants: the suite no longer builds with no fault planted"
+            exit 1
+        fi
+        faulted=()
+    fi
+
     printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
-    if cmake --build --preset test >log 2>&1 && ctest --preset test -L "${labels:-^(host|target)$}" >>log 2>&1; then
+    : >log
+    caught=0
+    if ((${#own_fast[@]})); then
+        # Its own fast tests, built with the programs that they run, then
+        # what was built with an earlier fault.
+        # shellcheck disable=SC2206 # the targets are words
+        targets=($own_targets "${faulted[@]}")
+        mapfile -t faulted < <(printf '%s\n' "${targets[@]}" | awk '!seen[$0]++')
+        if ! cmake --build --preset test --target "${faulted[@]}" >>log 2>&1; then
+            caught=1
+        else
+            sort_tests
+            run_tests "${own_fast[@]}" || caught=1
+        fi
+        early=$((early + caught))
+    fi
+    if ((!caught)); then
+        # The rest of its labels, on a full build.
+        faulted=(all)
+        if ! cmake --build --preset test >>log 2>&1; then
+            caught=1
+        else
+            sort_tests
+            run_tests "${own_fast[@]}" && run_tests "${other_fast[@]}" &&
+                run_tests "${own_slow[@]}" && run_tests "${other_slow[@]}" || caught=1
+        fi
+        late=$((late + caught))
+    fi
+    if ((caught)); then
+        echo "mutant $name: caught"
+    else
         echo "mutant $name: not caught"
         escaped=1
-    else
-        echo "mutant $name: caught"
+        if [[ $(listing "$labels" | wc -l) != "${#passed[@]}" ]]; then
+            echo "mutants: $name ran ${#passed[@]} tests, not every one of the labels $labels"
+            exit 1
+        fi
     fi
     printf '%s\n' "$original" >"$file"
 done
+echo "mutants: ${#mutants[@]} planted; $early caught by their own fast tests, $late later; ${SECONDS}s"
 exit "$escaped"

@@ -7,7 +7,9 @@
 //
 // output_writes lists them in that order; a sketch that drives the chip
 // writes the same bytes over I2C. The plan is worked out by the board itself
-// here, as it would be for a frequency that changes while the sketch runs.
+// here, as it would be for a frequency that changes while the sketch runs:
+// the exact plan, which gives 7.074 MHz exactly as 25 MHz * (24 + 2091/6250)
+// / 86.
 
 #include <fracdiv.h>
 
@@ -17,7 +19,7 @@ const uint32_t WANTED_HZ = 7074000UL;
 void setup()
 {
     Serial.begin(115200);
-    const clock_plan plan = plan_clock(CRYSTAL_HZ, WANTED_HZ);
+    const clock_plan plan = plan_clock_exact(CRYSTAL_HZ, WANTED_HZ);
     if (!plan.ok) {
         Serial.print(F("no plan\n"));
         return;

@@ -16,7 +16,7 @@
 constexpr uint32_t CRYSTAL_HZ = 25000000UL;
 constexpr uint32_t WANTED_HZ = 10000000UL;
 
-constexpr clock_plan PLAN = plan_clock(CRYSTAL_HZ, WANTED_HZ);
+constexpr clock_plan PLAN = plan_clock_exact(CRYSTAL_HZ, WANTED_HZ);
 static_assert(PLAN.ok, "10 MHz has a plan from a 25 MHz crystal");
 // CLK0 on PLL A at 8 mA.
 constexpr output_writes_list WRITES = output_writes(PLAN, 0, PLL_A, DRIVE_8MA);
