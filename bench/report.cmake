@@ -12,6 +12,10 @@
 #   one exact frequency change (plan_clock_exact, both encode_divider_params,
 #     both register blocks): 10000 cycles at the median, 40000 at most,
 #     3072 bytes
+#   one retune step (plan_retune, the PLL's encode_divider_params and
+#     register block): 16000 cycles at the median, 40000 at most, 4096 bytes;
+#     most close steps need a closest fraction, whose continued fraction the
+#     C++11 constexpr form walks by recursion, about twice a loop's cost
 cmake_minimum_required(VERSION 3.25)
 
 function(flash program result)
@@ -78,6 +82,8 @@ measure("one frequency change: plan_clock, both encode_divider_params, both regi
     plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
 measure("one exact frequency change: plan_clock_exact, both encode_divider_params, both register blocks"
     exact_cycles "reference output" 10000 40000 plan_flash_without_change exact_flash_with_change 3072)
+measure("one retune step: plan_retune, the PLL's encode_divider_params and register block"
+    retune_cycles "reference from output" 16000 40000 retune_flash_without_step retune_flash_with_step 4096)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -363,14 +363,14 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
 // So a retune never changes the output's block, and its output is exact or
 // as close as the exact plan would put it for that divider.
 
-// The feedback ratio for V, at most 900 MHz, and g = gcd(V, reference):
-// V / reference in lowest terms, or rule 5's nearer legal closest fraction.
-constexpr divider_ratio plan_vco_ratio(uint32_t reference_hz, uint32_t v, uint32_t g) noexcept
+// The feedback ratio for V, at most 900 MHz, from the neighbours of V /
+// reference: V / reference itself in lowest terms where they meet (c <=
+// FRAC_DENOMINATOR), else rule 5's nearer legal closest fraction.
+constexpr divider_ratio plan_vco_ratio(uint32_t reference_hz, uint32_t v,
+                                       closest_fractions f) noexcept
 {
-    return reference_hz / g <= FRAC_DENOMINATOR
-               ? plan_exact_ratio(v, reference_hz, g)
-               : plan_nearer_ratio(reference_hz, v,
-                                   closest_fractions_of_32(v % reference_hz, reference_hz));
+    return f.below_q == f.above_q ? plan_ratio_of(v / reference_hz, f.below_p, f.below_q)
+                                  : plan_nearer_ratio(reference_hz, v, f);
 }
 
 // Rule 2's test: both plans ok and out of the divide-by-4 mode, the same R,
@@ -394,7 +394,10 @@ constexpr clock_plan plan_retune_kept(uint32_t reference_hz, uint8_t r_div_log2,
                                       uint32_t v) noexcept
 {
     return plan_made(reference_hz, r_div_log2, d,
-                     plan_vco_ratio(reference_hz, v, plan_gcd(v, reference_hz)));
+                     v % reference_hz == 0U
+                         ? divider_ratio{v / reference_hz, 0U, 1U}
+                         : plan_vco_ratio(reference_hz, v,
+                                          closest_fractions_of_32(v % reference_hz, reference_hz)));
 }
 
 // The retune of current to output_hz from reference_hz, by the rule above.

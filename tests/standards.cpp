@@ -8,12 +8,15 @@
 
 #include "divider_cases.h"
 #include "plan_cases.h"
+#include "retune_cases.h"
 
 static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails at compile time");
 static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::plan_rows), "a plan row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::pack_rows), "a pack row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::check_rows), "a check row fails at compile time");
+static_assert(retune_cases::rows_hold(retune_cases::retune_rows),
+              "a retune row fails at compile time");
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "../divider_cases.h"
 #include "../plan_cases.h"
+#include "retune_checks.h"
 #include "support/text.h"
 
 // Pairs in the sample: enough to reach every shift of the divisor many
@@ -177,10 +178,16 @@ private:
     bool passed_ = true;
 };
 
+// With FRACDIV_RETUNE_CHECKS, a program runs the retune's checks alone
+// (retune_checks.h): with the others they do not fit the ATmega328P's flash.
 template <typename Put>
 bool run_checks(Put put)
 {
+#ifdef FRACDIV_RETUNE_CHECKS
+    return run_retune_checks(put);
+#else
     return checks<Put>(put).run();
+#endif
 }
 
 #endif

@@ -1,0 +1,42 @@
+// The flash that one retune step adds to a program: built with WITH_CALL 0
+// and 1, the two differ by plan_retune, the PLL block's
+// encode_divider_params and pll_registers, and the helpers they need.
+
+#include <stdint.h>
+
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+// Operands that the compiler cannot know (the plan held, the reference and
+// the new output), and results it must keep.
+volatile uint32_t operands[8];
+volatile uint8_t bytes[9];
+
+int main()
+{
+    const clock_plan current = {operands[0] != 0U,
+                                {operands[1], operands[2], operands[3]},
+                                {operands[4], 0U, 1U},
+                                static_cast<uint8_t>(operands[5]),
+                                false,
+                                0U,
+                                0U};
+    const uint32_t reference_hz = operands[6];
+    const uint32_t output_hz = operands[7];
+#if WITH_CALL
+    const clock_plan plan = plan_retune(current, reference_hz, output_hz);
+    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
+    for (uint8_t i = 0U; i < 8U; ++i) {
+        bytes[i] = pll.value[i];
+    }
+    bytes[8] = plan.ok ? 1U : 0U;
+#else
+    for (uint8_t i = 0U; i < 8U; ++i) {
+        bytes[i] = static_cast<uint8_t>((reference_hz >> i) ^ (output_hz >> i) ^ current.pll.a ^
+                                        current.pll.b ^ current.pll.c ^ current.output.a ^
+                                        current.r_div_log2);
+    }
+    bytes[8] = current.ok ? 1U : 0U;
+#endif
+    for (;;) {}
+}
