@@ -1,5 +1,6 @@
-// Setting a Si5351 output over I2C from a list of register writes, through
-// any bus object with the calls of Arduino's Wire:
+// Setting a Si5351 output over I2C from a list of register writes, or
+// retuning it from one list to the next, through any bus object with the
+// calls of Arduino's Wire:
 //
 //   bus.beginTransmission(address); bus.write(byte); bus.endTransmission()
 //   (0 when the chip acknowledged everything); bus.requestFrom(address, n)
@@ -104,6 +105,27 @@ bool si5351_set_output(Bus& bus, const output_writes_list& writes)
     return si5351_enable_output(bus, writes.output, false) &&
            si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT) &&
            si5351_enable_output(bus, writes.output, true);
+}
+
+// Takes the output of next from current, the writes the chip holds, both
+// lists from output_writes for the same output, PLL and drive
+// (writes_change_of). Where only the PLL's block changed, writes its changed
+// run as one burst and nothing else: the output stays enabled and the PLL
+// is not reset, so that it follows the new feedback ratio without a break.
+// Where nothing changed, nothing. Where the output's block or its control
+// register changed, or the lists are for another output or PLL,
+// si5351_set_output(bus, next). False, with nothing on the bus, for a list
+// whose output is not 0 to 5. After false the chip holds neither list, as
+// far as the caller can know: the next change must be si5351_set_output.
+template <typename Bus>
+bool si5351_retune(Bus& bus, const output_writes_list& current, const output_writes_list& next)
+{
+    const writes_change change = writes_change_of(current, next);
+    if (change.output_changed) {
+        return si5351_set_output(bus, next);
+    }
+    return next.output < OUTPUT_COUNT &&
+           si5351_write(bus, pll_run_writes(next, change), change.count);
 }
 
 #endif

@@ -1,8 +1,9 @@
 // The Si5351 family's register bytes for a plan: the 8-byte parameter
 // blocks of the PLLs' feedback multisynths and of the output multisynths,
 // the output control register, checks that a caller can apply to ratios and
-// parameters of their own before packing them, and the list of writes that
-// sets an output from a plan.
+// parameters of their own before packing them, the list of writes that
+// sets an output from a plan, and what changes from one such list to the
+// next.
 //
 // A block is 8 consecutive registers:
 //
@@ -239,6 +240,97 @@ constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, pl
         pll_registers(encode_divider_params(plan.pll)),
         output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4),
         output_control(INTEGER_MODE, pll, drive), pll == PLL_B ? PLL_B_RESET : PLL_A_RESET);
+}
+
+// The PLL's block is the first PLL_BLOCK_WRITES writes of a list, from its
+// first register up.
+constexpr uint8_t PLL_BLOCK_WRITES = 8U;
+
+// What the chip needs to go from one list of writes to the next for the same
+// output, PLL and drive: whether the output's block or its control register
+// changed, which takes the whole list, and the run of the PLL's block from
+// its first changed register to its last. first is the run's index in the
+// lists, 0 to 7 (its register is PLL_A_REGISTERS or PLL_B_REGISTERS plus
+// first), and count its length; where no register of the block changed,
+// both are 0.
+struct writes_change {
+    bool output_changed;
+    uint8_t first;
+    uint8_t count;
+};
+
+namespace fracdiv_detail {
+
+constexpr bool same_write(const register_write& x, const register_write& y) noexcept
+{
+    return x.address == y.address && x.value == y.value;
+}
+
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): each index is below the count
+
+// Whether any write from i on differs between the lists.
+constexpr bool writes_differ_from(const output_writes_list& x, const output_writes_list& y,
+                                  uint8_t i) noexcept
+{
+    return i < OUTPUT_WRITE_COUNT && (!same_write(x.write[i], y.write[i]) ||
+                                      writes_differ_from(x, y, static_cast<uint8_t>(i + 1U)));
+}
+
+// The first write of the PLL's block from i on whose value differs, or
+// PLL_BLOCK_WRITES for none.
+constexpr uint8_t pll_change_first(const output_writes_list& x, const output_writes_list& y,
+                                   uint8_t i = 0U) noexcept
+{
+    return i == PLL_BLOCK_WRITES || x.write[i].value != y.write[i].value
+               ? i
+               : pll_change_first(x, y, static_cast<uint8_t>(i + 1U));
+}
+
+// One past the last write of the PLL's block below end whose value differs,
+// or 0 for none.
+constexpr uint8_t pll_change_end(const output_writes_list& x, const output_writes_list& y,
+                                 uint8_t end = PLL_BLOCK_WRITES) noexcept
+{
+    return end == 0U || x.write[end - 1U].value != y.write[end - 1U].value
+               ? end
+               : pll_change_end(x, y, static_cast<uint8_t>(end - 1U));
+}
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+
+// The change with the run from first up to end, none when end is not above
+// first.
+constexpr writes_change writes_change_with_run(bool output_changed, uint8_t first,
+                                               uint8_t end) noexcept
+{
+    return writes_change{output_changed, first < end ? first : uint8_t{0U},
+                         first < end ? static_cast<uint8_t>(end - first) : uint8_t{0U}};
+}
+
+}  // namespace fracdiv_detail
+
+// The change from current, the writes the chip holds, to next (both from
+// output_writes for the same output, PLL and drive). Lists for different
+// outputs or PLLs are a change of the output, with the whole PLL block as
+// the run: nothing that current set carries over.
+constexpr writes_change writes_change_of(const output_writes_list& current,
+                                         const output_writes_list& next) noexcept
+{
+    return current.output != next.output || current.write[0].address != next.write[0].address
+               ? writes_change{true, 0U, PLL_BLOCK_WRITES}
+               : fracdiv_detail::writes_change_with_run(
+                     fracdiv_detail::writes_differ_from(current, next, PLL_BLOCK_WRITES),
+                     fracdiv_detail::pll_change_first(current, next),
+                     fracdiv_detail::pll_change_end(current, next));
+}
+
+// The first of the run's writes in next: the run is change.count writes of
+// consecutive registers from there.
+constexpr const register_write* pll_run_writes(const output_writes_list& next,
+                                               const writes_change& change) noexcept
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): first is below 8
+    return &next.write[change.first];
 }
 
 #endif

@@ -3,7 +3,8 @@
 // shows lines only, with non-printing bytes changed).
 //
 //   simavr_run [--halt] [--cycles N] [--input FILE]
-//              [--chip LOG [--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf
+//              [--chip LOG [--chip-busy N] [--chip-set REGISTER=VALUE]...
+//               [--chip-silent LINE]] program.elf
 //
 // The run ends when the program stops the core (sleep with interrupts off)
 // or after N cycles (default: one simulated second). With --halt, reaching
@@ -16,10 +17,14 @@
 // --chip puts a model of a Si5351 on the TWI bus at address 0x60: 256
 // registers, all 0 but those --chip-set gives, whose address advances with
 // each byte written or read; register 0, the status, reads 0x80 (busy with
-// its start-up) until cycle --chip-busy (default 0) and 0 after. LOG gets a
-// line for each event on the bus, in order, each with the cycle it came at,
+// its start-up) until cycle --chip-busy (default 0) and 0 after. With
+// --chip-silent, the chip answers nothing while the program handles the
+// LINE-th line of the input (from 1): from that line's line feed to the
+// program's next line feed, it acknowledges no transaction. LOG gets a line
+// for each event on the bus, in order, each with the cycle it came at,
 //   <cycle> start write|read    <cycle> write <register> <value>
 //   <cycle> read <register> <value>    <cycle> stop
+//   <cycle> unanswered write|read   (a transaction that the chip ignores)
 // a line "<cycle> serial <text>" for each line the program sends, and at the
 // end "image" and the 256 registers' values in hexadecimal.
 //
@@ -61,6 +66,8 @@ struct chip {
     avr_irq_t* irq = nullptr;  // [TWI_IRQ_INPUT], [TWI_IRQ_OUTPUT] of the part
     std::FILE* log = nullptr;
     std::uint64_t busy_until = 0U;
+    unsigned silent_line = 0U;  // the input line during which it answers nothing, from 1
+    bool silent = false;
     std::array<std::uint8_t, 256> registers{};
     bool selected = false;
     bool writing = false;
@@ -100,6 +107,23 @@ bool attach(chip& c, avr_irq_notify_t on_event)
 }
 // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
+// A start with address (the 7 bits and the read bit): the chip takes the
+// transaction when it is its own, and acknowledges it unless it is silent.
+void start(chip& c, std::uint8_t address, unsigned long long cycle)
+{
+    c.writing = (address & 1U) == 0U;
+    c.selected = (address >> 1U) == CHIP_ADDRESS && !c.silent;
+    if ((address >> 1U) != CHIP_ADDRESS) {
+        return;
+    }
+    std::fprintf(c.log, "%llu %s %s\n", cycle, c.silent ? "unanswered" : "start",
+                 c.writing ? "write" : "read");
+    if (c.selected) {
+        c.have_address = false;
+        answer(c, TWI_COND_ACK, 1U);
+    }
+}
+
 void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
 {
     chip& c = *static_cast<chip*>(param);
@@ -112,13 +136,7 @@ void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
         c.selected = false;
     }
     if ((message.msg & TWI_COND_START) != 0U) {
-        c.selected = (message.addr >> 1U) == CHIP_ADDRESS;
-        if (c.selected) {
-            c.writing = (message.addr & 1U) == 0U;
-            c.have_address = false;
-            std::fprintf(c.log, "%llu start %s\n", cycle, c.writing ? "write" : "read");
-            answer(c, TWI_COND_ACK, 1U);
-        }
+        start(c, message.addr, cycle);
     }
     if (!c.selected) {
         return;
@@ -152,6 +170,7 @@ void byte_sent(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
     chip* c = static_cast<chip*>(param);
     if (c != nullptr && c->log != nullptr) {
         if (byte == '\n') {
+            c->silent = false;
             std::fprintf(c->log, "%llu serial %s\n", static_cast<unsigned long long>(c->avr->cycle),
                          c->line.c_str());
             c->line.clear();
@@ -185,7 +204,8 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
     detail = "";
     if (args.empty()) {
         return "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
-               "[--chip-busy N] [--chip-set REGISTER=VALUE]...] program.elf";
+               "[--chip-busy N] [--chip-set REGISTER=VALUE]... [--chip-silent LINE]] "
+               "program.elf";
     }
     for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
         const bool has_value = i + 2U < args.size();
@@ -201,6 +221,8 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
             run.chip_log = args[++i].data();
         } else if (has_value && option == "--chip-busy") {
             model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
+        } else if (has_value && option == "--chip-silent") {
+            model.silent_line = static_cast<unsigned>(std::strtoul(args[++i].data(), nullptr, 10));
         } else if (has_value && option == "--chip-set") {
             detail = args[++i].data();
             char* rest = nullptr;
@@ -225,12 +247,13 @@ bool read_file(const char* path, std::string& text)
     return static_cast<bool>(in) || in.eof();
 }
 
-// Runs the core for up to cycles, typing input on serial_input meanwhile;
-// returns simavr's state at the end.
+// Runs the core for up to cycles, typing input on serial_input meanwhile
+// and silencing the chip for its line; returns simavr's state at the end.
 int simulate(avr_t* avr, unsigned long long cycles, const std::string& input,
-             avr_irq_t* serial_input)
+             avr_irq_t* serial_input, chip& model)
 {
     std::size_t fed = 0U;
+    unsigned lines = 0U;
     std::uint64_t next_byte = CYCLES_AFTER_LINE;  // the program's start-up first
     int state = cpu_Running;
     while (avr->cycle < cycles && state != cpu_Done && state != cpu_Crashed) {
@@ -238,6 +261,9 @@ int simulate(avr_t* avr, unsigned long long cycles, const std::string& input,
         if (fed < input.size() && avr->cycle >= next_byte) {
             const auto byte = static_cast<unsigned char>(input[fed++]);
             avr_raise_irq(serial_input, byte);
+            if (byte == '\n' && ++lines == model.silent_line) {
+                model.silent = true;
+            }
             next_byte = avr->cycle + (byte == '\n' ? CYCLES_AFTER_LINE : CYCLES_PER_BYTE);
         }
     }
@@ -308,7 +334,7 @@ int main(int argc, char** argv)
     }
     avr_irq_register_notify(output, byte_sent, run.chip_log != nullptr ? &model : nullptr);
 
-    const int state = simulate(avr, run.cycles, input, serial_input);
+    const int state = simulate(avr, run.cycles, input, serial_input, model);
     if (model.log != nullptr && !close_log(model)) {
         return fail("cannot write ", run.chip_log);
     }

@@ -57,6 +57,12 @@ private:
 constexpr output_writes_list ten_mhz_writes =
     output_writes(plan_clock(25000000UL, 10000000UL), 5U, PLL_B, DRIVE_2MA);
 static_assert(ten_mhz_writes.output == 5U, "the list carries its output");
+// What changes between two lists, at compile time: nothing between a list
+// and itself, so no run.
+constexpr writes_change no_change = writes_change_of(ten_mhz_writes, ten_mhz_writes);
+static_assert(!no_change.output_changed && no_change.first == 0U && no_change.count == 0U &&
+                  pll_run_writes(ten_mhz_writes, no_change) == &ten_mhz_writes.write[0],
+              "a list changes nothing from itself");
 
 }  // namespace
 
@@ -67,5 +73,6 @@ bool i2c_calls(uint8_t n)
     uint8_t value = 0U;
     return si5351_ready(bus) == SI5351_READY && si5351_read(bus, DEVICE_STATUS, value) &&
            si5351_write(bus, &ten_mhz_writes.write[0], OUTPUT_WRITE_COUNT) &&
-           si5351_enable_output(bus, n, true) && si5351_set_output(bus, ten_mhz_writes);
+           si5351_enable_output(bus, n, true) && si5351_set_output(bus, ten_mhz_writes) &&
+           si5351_retune(bus, ten_mhz_writes, ten_mhz_writes);
 }

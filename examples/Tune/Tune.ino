@@ -1,12 +1,18 @@
 // Tune: sets CLK0 of a Si5351 to each frequency typed on the serial port at
-// 115200 baud, a line each, in hertz as digits ("7074000"). The board works
-// out each plan itself. It answers each line with one line: "ok ..." once
-// the chip is set, or "error: ..." for a line that is not a frequency the
-// chip can give (empty, not digits, too long, out of range, no plan); then
-// it leaves the chip as it was.
+// 115200 baud, a line each, in hertz as digits ("7074000"), as the tuning
+// of a VFO would. The board works out each plan itself, from the one the
+// chip holds (plan_retune): while the output's divider can stay, a step
+// changes the PLL's feedback alone, and only the registers of it that
+// change are written, with no reset of the PLL and the output left on, so
+// the output does not stop. It answers each line with one line: "ok ..."
+// once the chip is set, saying whether the step was retuned or took a new
+// divider and a PLL reset, or "error: ..." for a line that is not a
+// frequency the chip can give (empty, not digits, too long, out of range,
+// no plan); then it leaves the chip, and the plan the next line starts
+// from, as they were. After a write that the chip does not answer, the
+// next line writes everything: what the chip holds is not known.
 //
-// Wiring as for SetFrequency. This breakout's crystal is 27 MHz: from it a
-// few outputs just above 150 MHz have no plan.
+// Wiring as for SetFrequency. This breakout's crystal is 27 MHz.
 
 #include <Wire.h>
 #include <fracdiv.h>
@@ -20,11 +26,32 @@ uint8_t length = 0;
 bool too_long = false;
 // Asked until the chip has finished its start-up, then no more.
 si5351_status chip = SI5351_STARTING;
+// The plan the chip holds; none before the first write, and none after a
+// write that the chip did not answer.
+clock_plan held = NO_PLAN;
 
 void reply(const __FlashStringHelper* text)
 {
     Serial.print(text);
     Serial.print('\n');
+}
+
+// Writes plan, from the one the chip holds where there is one; false when
+// the chip stopped answering. full tells whether the output's divider was
+// written and the PLL reset, unchanged whether nothing was written.
+bool write_plan(const clock_plan& plan, bool& full, bool& unchanged)
+{
+    const output_writes_list next = output_writes(plan, 0, PLL_A, DRIVE_8MA);
+    if (!held.ok) {
+        full = true;
+        unchanged = false;
+        return si5351_set_output(Wire, next);
+    }
+    const output_writes_list current = output_writes(held, 0, PLL_A, DRIVE_8MA);
+    const writes_change change = writes_change_of(current, next);
+    full = change.output_changed;
+    unchanged = !full && change.count == 0;
+    return si5351_retune(Wire, current, next);
 }
 
 void tune()
@@ -49,8 +76,9 @@ void tune()
         reply(F("error: out of range, 2500 to 200000000 Hz"));
         return;
     }
-    // The whole plan first: a frequency without one writes nothing.
-    const clock_plan plan = plan_clock(CRYSTAL_HZ, hz);
+    // The whole plan first: a frequency without one (a crystal outside
+    // 10 MHz to 40 MHz has none) writes nothing.
+    const clock_plan plan = plan_retune(held, CRYSTAL_HZ, hz);
     if (!plan.ok) {
         reply(F("error: no plan"));
         return;
@@ -62,13 +90,25 @@ void tune()
             return;
         }
     }
-    if (!si5351_set_output(Wire, output_writes(plan, 0, PLL_A, DRIVE_8MA))) {
+    bool full = true;
+    bool unchanged = false;
+    if (!write_plan(plan, full, unchanged)) {
+        held = NO_PLAN;
         reply(F("error: the Si5351 stopped answering"));
         return;
     }
+    held = plan;
     Serial.print(F("ok CLK0 "));
     Serial.print(hz);
-    Serial.print(F(" Hz\n"));
+    if (full) {
+        Serial.print(F(" Hz, divider "));
+        Serial.print(plan.output.a);
+        Serial.print(F(", PLL reset\n"));
+    } else if (unchanged) {
+        Serial.print(F(" Hz, unchanged\n"));
+    } else {
+        Serial.print(F(" Hz, retuned\n"));
+    }
 }
 
 void setup()

@@ -8,7 +8,8 @@
 # simulated second, unless told otherwise) and fails unless its serial
 # output is the expected text, byte for byte. SETTINGS, a sketch's own, may
 # set RUN_OPTIONS, more options for simavr_run (the modelled chip, typed
-# input), and CHECK_OPTIONS, the arguments of CHECKER, run afterwards.
+# input), and CHECK_OPTIONS, the arguments of CHECKER, run afterwards; what
+# CHECKER prints on stdout is shown.
 cmake_minimum_required(VERSION 3.25)
 
 # The sketchbook holds the repository under the library's name, as a clone
@@ -48,7 +49,11 @@ endif()
 set(RUN ${RUNNER} ${RUN_OPTIONS} ${program})
 include(${CMAKE_CURRENT_LIST_DIR}/compare.cmake)
 if(CHECK_OPTIONS)
-    execute_process(COMMAND ${CHECKER} ${CHECK_OPTIONS} ERROR_VARIABLE problems RESULT_VARIABLE status)
+    execute_process(COMMAND ${CHECKER} ${CHECK_OPTIONS}
+        OUTPUT_VARIABLE measured ERROR_VARIABLE problems RESULT_VARIABLE status)
+    if(measured)
+        message(STATUS "what each step put on the bus:\n${measured}")
+    endif()
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "what the sketch did to the chip breaks its rules:\n${problems}")
     endif()
