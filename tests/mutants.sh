@@ -100,7 +100,20 @@ mutants=(
     'block_on_pll_a_whatever_the_pll@registers/registers.h@n, pll == PLL_B ? PLL_B_REGISTERS : PLL_A_REGISTERS,@n, PLL_A_REGISTERS,'
     'integer_mode_bit_inverted@registers/registers.h@(mode == INTEGER_MODE ? 0x40U : 0x00U)@(mode == FRACTIONAL_MODE ? 0x40U : 0x00U)'
     'writes_before_the_chip_is_ready@examples/SetFrequency/SetFrequency.ino@while (status == SI5351_STARTING) {@while (false) {@^arduino$'
-    'chip_written_for_a_line_with_no_plan@examples/Tune/Tune.ino@if (!plan.ok) {@if (false) {@^arduino$'
+    'retune_resets_the_pll@i2c/i2c.h@si5351_write(bus, pll_run_writes(next, change), change.count);@si5351_write(bus, pll_run_writes(next, change), change.count) && si5351_write(bus, &next.write[OUTPUT_WRITE_COUNT - 1U], 1U);'
+    'retune_writes_the_whole_pll_block@i2c/i2c.h@si5351_write(bus, pll_run_writes(next, change), change.count);@si5351_write(bus, &next.write[0], PLL_BLOCK_WRITES);'
+    'retune_keeps_a_changed_output_block@i2c/i2c.h@    if (change.output_changed) {@    if (false) {'
+    'retune_takes_output_6@i2c/i2c.h@return next.output < OUTPUT_COUNT &&@return'
+    'run_from_every_other_register@registers/registers.h@: pll_change_first(x, y, static_cast<uint8_t>(i + 1U));@: pll_change_first(x, y, static_cast<uint8_t>(i + 2U));'
+    'run_to_the_block_end@registers/registers.h@fracdiv_detail::pll_change_end(current, next));@PLL_BLOCK_WRITES);'
+    'output_block_not_compared@registers/registers.h@fracdiv_detail::writes_differ_from(current, next, PLL_BLOCK_WRITES),@false,'
+    'another_outputs_list_taken_as_the_same@registers/registers.h@return current.output != next.output || current.write[0].address != next.write[0].address@return current.write[0].address != next.write[0].address'
+    'retuned_after_an_unanswered_write@examples/Tune/Tune.ino@        held = NO_PLAN;@@^arduino$'
+    'each_line_planned_afresh@examples/Tune/Tune.ino@plan_retune(held, CRYSTAL_HZ, hz)@plan_clock_exact(CRYSTAL_HZ, hz)@^arduino$'
+    'an_error_forgets_the_held_plan@examples/Tune/Tune.ino@        reply(F("error: too long"));@        held = NO_PLAN;        reply(F("error: too long"));@^arduino$'
+    'every_step_written_whole@examples/Tune/Tune.ino@    return si5351_retune(Wire, current, next);@    return si5351_set_output(Wire, next);@^arduino$'
+    'unchanged_said_retuned@examples/Tune/Tune.ino@    unchanged = !full && change.count == 0;@    unchanged = false;@^arduino$'
+    'chip_written_for_a_line_out_of_range@examples/Tune/Tune.ino@if (hz < PLAN_OUTPUT_MIN_HZ || hz > PLAN_OUTPUT_MAX_HZ) {@if (false) {@^arduino$'
 )
 
 # mutated file (a pattern) @ the targets that build its own tests and every
