@@ -73,7 +73,7 @@ mutants=(
     'exact_gcd_of_the_output_not_m@plan/plan.h@plan_gcd(reference_hz, output_hz << plan_r_div_log2(output_hz)));@plan_gcd(reference_hz, output_hz));'
     'exact_below_gap_of_the_whole_vco@plan/plan.h@v % reference_hz * f.below_q - reference_hz * f.below_p,@v * f.below_q - reference_hz * f.below_p,'
     'exact_next_whole_number_not_carried@plan/plan.h@return divider_ratio{whole + (p == q ? 1U : 0U), p == q ? 0U : p, p == q ? 1U : q};@return divider_ratio{whole, p == q ? 0U : p, p == q ? 1U : q};'
-    'avr_gcd_counts_a_lone_factor_of_2@plan/plan.h@: (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, shift)@: (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, static_cast<uint8_t>(shift + 1U))@^target$'
+    'avr_gcd_counts_a_lone_factor_of_2@plan/plan.h@: (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, shift)@: (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, static_cast<uint8_t>(shift + 1U))'
     'closest_semiconvergent_on_the_wrong_side@divider/closest.h@return closest_fractions{above ? semi_p : h1, above ? semi_q : k1, above ? h1 : semi_p,@return closest_fractions{above ? h1 : semi_p, above ? k1 : semi_q, above ? h1 : semi_p,'
     'closest_above_2_to_32_wraps@divider/closest.h@return whole + (p == q ? 1U : 0U) > 0xFFFFFFFFU ? CLOSEST_RATIO_NONE@return whole > 0xFFFFFFFFU ? CLOSEST_RATIO_NONE'
     'closest_quotient_past_32_bits_truncated@divider/closest.h@: p / q > 0xFFFFFFFFU ? 0xFFFFFFFFU@: false ? 0xFFFFFFFFU'
