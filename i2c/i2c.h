@@ -8,9 +8,10 @@
 // The chip advances its register address with each byte, so a run of
 // consecutive registers goes as one burst. It ignores writes while it starts
 // up (bit 7 of register 0 set). Every call returns false (si5351_ready:
-// SI5351_NOT_ANSWERING) as soon as the chip fails to answer, and leaves the
-// rest unwritten; the calls that take an output refuse any but 0 to 5
-// before anything goes on the bus.
+// SI5351_NOT_ANSWERING; the waits and the calls that wait: a si5351_result)
+// as soon as the chip fails to answer, and leaves the rest unwritten; the
+// calls that take an output refuse any but 0 to 5 before anything goes on
+// the bus.
 //
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
@@ -104,6 +105,109 @@ bool si5351_set_output(Bus& bus, const output_writes_list& writes)
     return si5351_enable_output(bus, writes.output, false) &&
            si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT) &&
            si5351_enable_output(bus, writes.output, true);
+}
+
+// Waiting for the chip, bounded.
+//
+// Register 0 also holds the PLLs' loss of lock: LOL_B (bit 6) and LOL_A
+// (bit 5) are set while that PLL has not locked, as it has not for a while
+// after its reset (register 177). The waits below read register 0 again and
+// again, up to a number of polls that the caller gives: no delay is needed
+// between them, as each poll is a 1-byte write and a 1-byte read on the bus,
+// some 40 bit times, 0.4 ms at 100 kHz (0.1 ms at 400 kHz). So a poll count is
+// a time bound, and a chip that never finishes starting up or never locks
+// ends the wait with that outcome instead of hanging it.
+
+constexpr uint8_t LOL_B = 0x40U;
+constexpr uint8_t LOL_A = 0x20U;
+
+// The default bounds: 1000 polls, 0.4 s at 100 kHz, for the start-up;
+// 250 polls, 0.1 s at 100 kHz, for the PLLs to lock after their reset.
+constexpr uint16_t SI5351_READY_POLLS = 1000U;
+constexpr uint16_t SI5351_LOCK_POLLS = 250U;
+
+// What a wait, or a call that waits, comes to: done; the chip did not
+// answer (a write that it did not acknowledge stops the call there); still
+// starting up when the polls ran out; a PLL not locked when they ran out;
+// an output that is not 0 to 5, refused with nothing on the bus.
+enum si5351_result : uint8_t {
+    SI5351_DONE,
+    SI5351_NO_ANSWER,
+    SI5351_NOT_READY,
+    SI5351_NOT_LOCKED,
+    SI5351_NO_SUCH_OUTPUT
+};
+
+// Reads register 0 until the chip has finished its start-up, polls times at
+// most: SI5351_DONE, SI5351_NO_ANSWER, or SI5351_NOT_READY when every poll
+// found it starting (with polls 0, at once and with nothing on the bus).
+template <typename Bus>
+si5351_result si5351_wait_ready(Bus& bus, uint16_t polls = SI5351_READY_POLLS)
+{
+    for (uint16_t i = 0U; i < polls; ++i) {
+        const si5351_status status = si5351_ready(bus);
+        if (status != SI5351_STARTING) {
+            return status == SI5351_READY ? SI5351_DONE : SI5351_NO_ANSWER;
+        }
+    }
+    return SI5351_NOT_READY;
+}
+
+// The loss-of-lock bits of the PLLs that a write of reset to register 177
+// resets.
+constexpr uint8_t lock_bits_of_reset(uint8_t reset) noexcept
+{
+    return static_cast<uint8_t>(((reset & PLL_A_RESET) != 0U ? LOL_A : 0U) |
+                                ((reset & PLL_B_RESET) != 0U ? LOL_B : 0U));
+}
+
+// Reads register 0 until the loss-of-lock bits in lock_bits (LOL_A, LOL_B or
+// both) are clear, with the start-up over, polls times at most:
+// SI5351_DONE, SI5351_NO_ANSWER, or, when the polls ran out,
+// SI5351_NOT_READY if the last one found the chip starting up again (it
+// has lost what it was given) and SI5351_NOT_LOCKED otherwise (with polls
+// 0, at once and with nothing on the bus).
+template <typename Bus>
+si5351_result si5351_wait_locked(Bus& bus, uint8_t lock_bits, uint16_t polls = SI5351_LOCK_POLLS)
+{
+    const auto waited = static_cast<uint8_t>(SYS_INIT | (lock_bits & (LOL_A | LOL_B)));
+    uint8_t status = 0U;
+    for (uint16_t i = 0U; i < polls; ++i) {
+        if (!si5351_read(bus, DEVICE_STATUS, status)) {
+            return SI5351_NO_ANSWER;
+        }
+        if ((status & waited) == 0U) {
+            return SI5351_DONE;
+        }
+    }
+    return (status & SYS_INIT) != 0U ? SI5351_NOT_READY : SI5351_NOT_LOCKED;
+}
+
+// Sets the output of writes as si5351_set_output does, but waits for its
+// PLL to lock after the reset, polls times at most, before enabling the
+// output: an output that would give no steady clock stays disabled, and the
+// call returns SI5351_NOT_LOCKED (or SI5351_NOT_READY, as
+// si5351_wait_locked). SI5351_NO_ANSWER as soon as the chip fails to
+// answer, with the rest unwritten; SI5351_NO_SUCH_OUTPUT, with nothing on
+// the bus, for a list whose output is not 0 to 5. The chip must have
+// finished its start-up (si5351_wait_ready).
+template <typename Bus>
+si5351_result si5351_set_output_locked(Bus& bus, const output_writes_list& writes,
+                                       uint16_t polls = SI5351_LOCK_POLLS)
+{
+    if (writes.output >= OUTPUT_COUNT) {
+        return SI5351_NO_SUCH_OUTPUT;
+    }
+    if (!si5351_enable_output(bus, writes.output, false) ||
+        !si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT)) {
+        return SI5351_NO_ANSWER;
+    }
+    const si5351_result locked = si5351_wait_locked(
+        bus, lock_bits_of_reset(writes.write[OUTPUT_WRITE_COUNT - 1U].value), polls);
+    if (locked != SI5351_DONE) {
+        return locked;
+    }
+    return si5351_enable_output(bus, writes.output, true) ? SI5351_DONE : SI5351_NO_ANSWER;
 }
 
 #endif
