@@ -42,7 +42,14 @@ bool si5351_read(Bus& bus, uint8_t address, uint8_t& value)
     return true;
 }
 
-// Writes count writes, each run of consecutive registers as one burst.
+// The most registers that one burst writes: Wire's buffer on AVR holds 32
+// bytes, the register's address and the values, and drops what does not fit.
+// 24 is three whole blocks, so a run that starts at a block keeps each block
+// in one burst.
+constexpr uint8_t SI5351_BURST_REGISTERS = 24U;
+
+// Writes count writes, each run of consecutive registers as one burst, or as
+// bursts of SI5351_BURST_REGISTERS where the run is longer.
 template <typename Bus>
 bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
 {
@@ -52,7 +59,11 @@ bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
         bus.beginTransmission(SI5351_ADDRESS);
         bus.write(writes[i].address);
         uint8_t next = writes[i].address;
+        const auto full = static_cast<uint8_t>(next + SI5351_BURST_REGISTERS);
         for (; i < count && writes[i].address == next; ++i, ++next) {
+            if (next == full) {
+                break;
+            }
             bus.write(writes[i].value);
         }
         // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)

@@ -52,8 +52,13 @@ struct model_bus {
         address_ = address;
         log.push_back({'w', {}});
     }
+    // Wire's buffer on AVR: 32 bytes a transmission, and what does not fit
+    // is dropped.
     std::size_t write(std::uint8_t byte)
     {
+        if (log.back().bytes.size() == 32U) {
+            return 0U;
+        }
         log.back().bytes.push_back(byte);
         return 1U;
     }
@@ -166,6 +171,28 @@ TEST(I2c, OutputFiveOnPllBTouchesItsOwnBitsAndRegisters)
     EXPECT_EQ(bus.log[5], (transaction{'w', {21U, 0x6CU}}));
     EXPECT_EQ(bus.log[6], (transaction{'w', {177U, 0x80U}}));
     EXPECT_EQ(bus.log[9], (transaction{'w', {3U, 0x00U}}));
+}
+
+// A run longer than a transmission holds goes in bursts of three whole
+// blocks at most; a run of 40 registers from PLL A's block to output 2's.
+TEST(I2c, LongRunsGoInBurstsThatTheBufferHolds)
+{
+    std::vector<register_write> run;
+    for (unsigned r = 26U; r < 66U; ++r) {
+        run.push_back({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r + 100U)});
+    }
+    run.push_back({16U, 0x4FU});
+    model_bus bus;
+    EXPECT_TRUE(si5351_write(bus, run.data(), static_cast<std::uint8_t>(run.size())));
+    ASSERT_EQ(bus.log.size(), 3U);
+    EXPECT_EQ(bus.log[0].bytes.size(), 25U);
+    EXPECT_EQ(bus.log[0].bytes.at(0), 26U);
+    EXPECT_EQ(bus.log[1].bytes.size(), 17U);
+    EXPECT_EQ(bus.log[1].bytes.at(0), 50U);
+    EXPECT_EQ(bus.log[2], (transaction{'w', {16U, 0x4FU}}));
+    for (unsigned r = 26U; r < 66U; ++r) {
+        EXPECT_EQ(bus.registers.at(r), r + 100U) << "register " << r;
+    }
 }
 
 // A chip that stops answering at any transaction: false, and nothing after it.
