@@ -3,13 +3,24 @@
 //
 //   chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3
 //   chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3
+//   chip_check none LOG
+//   chip_check unlocked LOG REGISTER_3
 //
 // set: the sketch waited for the chip's start-up (no write before cycle
 // BUSY_UNTIL), then made one sequence of writes: register 3 with output 0's
 // disable bit set and the other bits as they were (REGISTER_3), PLL A's
 // block as one burst, output 0's block as one burst, its control register,
-// PLL A's reset, register 3 with the bit clear again; and CLK0's frequency,
-// decoded from the final register image alone, is the plan's achieved one.
+// PLL A's reset, register 3 with the bit clear again, once the status read
+// PLL A locked; and CLK0's frequency, decoded from the final register image
+// alone, is the plan's achieved one.
+//
+// none: the sketch read the chip's status and wrote nothing, as for a chip
+// that never finishes its start-up.
+//
+// unlocked: for a PLL that never locks, the last write is the PLLs' reset,
+// after which the sketch only read the status, each time with a reset PLL
+// unlocked, and gave up: register 3 in the image is REGISTER_3, its outputs
+// as disabled as the sketch left them before the reset.
 //
 // tune: each line of INPUT has one reply; a reply "ok" follows one such
 // sequence, after which CLK0 decodes to that line's plan; any other reply
@@ -181,6 +192,49 @@ void check_frequency(const std::vector<std::uint8_t>& image, std::uint32_t refer
     }
 }
 
+// Register 0's loss-of-lock bits of the PLLs that a write of value to
+// register 177 resets: bit 5 for PLL A (reset by bit 5), bit 6 for PLL B
+// (reset by bit 7).
+unsigned lock_bits_of(unsigned reset)
+{
+    return ((reset & 0x20U) != 0U ? 0x20U : 0x00U) | ((reset & 0x80U) != 0U ? 0x40U : 0x00U);
+}
+
+// The index of the last write to register reg, or events.size().
+std::size_t last_write_to(const std::vector<event>& events, unsigned reg)
+{
+    std::size_t found = events.size();
+    for (std::size_t i = 0U; i < events.size(); ++i) {
+        if (events[i].kind == "write" && events[i].reg == reg) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// Between the PLL reset at events[reset] and the write at events[enable],
+// the sketch read the status until the reset PLLs had locked, with the
+// start-up over: the last read of register 0 in between shows it.
+void check_locked_before(const std::vector<event>& events, std::size_t reset, std::size_t enable,
+                         const std::string& what)
+{
+    const unsigned waited = 0x80U | lock_bits_of(events[reset].value);
+    const event* last = nullptr;
+    for (std::size_t i = reset + 1U; i < enable; ++i) {
+        if (events[i].kind == "read" && events[i].reg == 0U) {
+            last = &events[i];
+        }
+    }
+    if (last == nullptr) {
+        fail(what + ": register " + std::to_string(events[enable].reg) +
+             " written after the PLL reset with no read of the status");
+    } else if ((last->value & waited) != 0U) {
+        fail(what + ": register " + std::to_string(events[enable].reg) +
+             " written while the status read " + std::to_string(last->value) +
+             ", a PLL unlocked or the chip starting up");
+    }
+}
+
 int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t output_hz,
               unsigned long long busy_until, unsigned register_3)
 {
@@ -200,7 +254,63 @@ int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t out
         fail("the sketch never read the chip's status while the chip was starting up");
     }
     check_sequence(log.events, 0U, log.events.size(), register_3, "the sketch");
+    const std::size_t reset = last_write_to(log.events, PLL_RESET);
+    const std::size_t enable = last_write_to(log.events, OUTPUT_ENABLE_CONTROL);
+    if (reset < enable && enable < log.events.size()) {
+        check_locked_before(log.events, reset, enable, "the sketch");
+    }
     check_frequency(log.image, reference_hz, output_hz, "the final image");
+    return failures == 0 ? 0 : 1;
+}
+
+// The status read, and nothing written.
+int check_none(const chip_log& log)
+{
+    bool polled = false;
+    for (const event& e : log.events) {
+        if (e.kind == "write") {
+            fail("register " + std::to_string(e.reg) + " written, by a sketch that should not");
+            break;
+        }
+        polled = polled || (e.kind == "read" && e.reg == 0U);
+    }
+    if (!polled) {
+        fail("the sketch never read the chip's status");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// Nothing written after the PLL reset; the status read with a reset PLL
+// unlocked each time; register 3 left as register_3.
+int check_unlocked(const chip_log& log, unsigned register_3)
+{
+    const std::size_t reset = last_write_to(log.events, PLL_RESET);
+    if (reset == log.events.size()) {
+        fail("no PLL reset");
+        return 1;
+    }
+    const unsigned unlocked = lock_bits_of(log.events[reset].value);
+    unsigned polls = 0U;
+    for (std::size_t i = reset + 1U; i < log.events.size(); ++i) {
+        const event& e = log.events[i];
+        if (e.kind == "write") {
+            fail("register " + std::to_string(e.reg) + " written after the PLL reset");
+            break;
+        }
+        if (e.kind == "read" && e.reg == 0U) {
+            ++polls;
+            if ((e.value & unlocked) == 0U) {
+                fail("the status read " + std::to_string(e.value) + ", the PLLs locked");
+            }
+        }
+    }
+    if (polls == 0U) {
+        fail("the status never read after the PLL reset");
+    }
+    if (log.image.at(OUTPUT_ENABLE_CONTROL) != register_3) {
+        fail("register 3 is " + std::to_string(log.image.at(OUTPUT_ENABLE_CONTROL)) + ", not " +
+             std::to_string(register_3));
+    }
     return failures == 0 ? 0 : 1;
 }
 
@@ -275,9 +385,17 @@ int main(int argc, char** argv)
         return check_tune(log, args[3].c_str(), static_cast<std::uint32_t>(std::stoul(args[4])),
                           static_cast<unsigned>(std::stoul(args[5], nullptr, 0)));
     }
+    if (args.size() == 3U && args[1] == "none" && read_log(args[2].c_str(), log)) {
+        return check_none(log);
+    }
+    if (args.size() == 4U && args[1] == "unlocked" && read_log(args[2].c_str(), log)) {
+        return check_unlocked(log, static_cast<unsigned>(std::stoul(args[3], nullptr, 0)));
+    }
     std::fputs(
         "usage: chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3\n"
-        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n",
+        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n"
+        "       chip_check none LOG\n"
+        "       chip_check unlocked LOG REGISTER_3\n",
         stderr);
     return 2;
 }
