@@ -6,6 +6,8 @@
 // of the Si5351 family.
 // plan/plan.h: plan_clock(reference_hz, output_hz), the dividers for a
 // wanted output frequency.
+// plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
+// every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output.
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
@@ -15,6 +17,7 @@
 
 #include "divider/divider.h"
 #include "i2c/i2c.h"
+#include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 
