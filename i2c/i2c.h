@@ -21,6 +21,7 @@
 
 #include <stdint.h>
 
+#include "registers/configuration.h"
 #include "registers/registers.h"
 
 // The chip's I2C address (7 bits).
@@ -219,6 +220,49 @@ si5351_result si5351_set_output_locked(Bus& bus, const output_writes_list& write
         return locked;
     }
     return si5351_enable_output(bus, writes.output, true) ? SI5351_DONE : SI5351_NO_ANSWER;
+}
+
+// Writes a configuration of the whole chip (configuration_writes), each run
+// of registers in bursts as si5351_write does: the writes up to the PLLs'
+// reset (register 177) first, then, once the PLLs that it resets have
+// locked, polls times at most, the rest, which enables the outputs (a list
+// with no reset is written whole, with no wait). A PLL that does not lock
+// leaves the outputs as the list left them before the reset, disabled, and
+// gives SI5351_NOT_LOCKED (or SI5351_NOT_READY, as si5351_wait_locked);
+// SI5351_NO_ANSWER as soon as the chip fails to answer, with the rest
+// unwritten, every output still disabled where the list disables them first.
+// Writes past CONFIGURATION_WRITE_COUNT are none; an empty list, as a plan
+// that is not ok gives, writes nothing and gives SI5351_DONE. The chip must
+// have finished its start-up (si5351_wait_ready).
+template <typename Bus>
+si5351_result si5351_configure(Bus& bus, const configuration_writes_list& writes,
+                               uint16_t polls = SI5351_LOCK_POLLS)
+{
+    const uint8_t count =
+        writes.count < CONFIGURATION_WRITE_COUNT ? writes.count : CONFIGURATION_WRITE_COUNT;
+    uint8_t before_lock = 0U;  // the writes up to the last reset
+    uint8_t lock_bits = 0U;
+    for (uint8_t i = 0U; i < count; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): i is below the count
+        const register_write& write = writes.write[i];
+        if (write.address == PLL_RESET) {
+            before_lock = static_cast<uint8_t>(i + 1U);
+            lock_bits = static_cast<uint8_t>(lock_bits | lock_bits_of_reset(write.value));
+        }
+    }
+    if (!si5351_write(bus, &writes.write[0], before_lock)) {
+        return SI5351_NO_ANSWER;
+    }
+    if (before_lock != 0U) {
+        const si5351_result locked = si5351_wait_locked(bus, lock_bits, polls);
+        if (locked != SI5351_DONE) {
+            return locked;
+        }
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the rest of the list
+    const register_write* const rest = &writes.write[0] + before_lock;
+    return si5351_write(bus, rest, static_cast<uint8_t>(count - before_lock)) ? SI5351_DONE
+                                                                              : SI5351_NO_ANSWER;
 }
 
 #endif
