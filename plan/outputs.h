@@ -457,8 +457,12 @@ inline outputs_ratio outputs_nearer(uint64_t numerator, uint64_t denominator,
 {
     const auto whole = static_cast<uint32_t>(numerator / denominator);
     const uint64_t remainder = numerator % denominator;
-    const closest_fractions f = remainder == 0U ? closest_fractions{0U, 1U, 0U, 1U}
-                                                : outputs_closest(remainder, denominator);
+    // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
+    // Arduino core builds) gives that the value 0/1 where remainder is not 0.
+    closest_fractions f{0U, 1U, 0U, 1U};
+    if (remainder != 0U) {
+        f = outputs_closest(remainder, denominator);
+    }
     const uint64_t twice = 2U * (remainder * f.below_q - denominator * f.below_p) * f.above_q;
     const bool below_nearer =
         twice < denominator || (twice == denominator && f.below_q <= f.above_q);
