@@ -1,5 +1,5 @@
-// Setting a Si5351 output over I2C from a list of register writes, through
-// any bus object with the calls of Arduino's Wire:
+// Setting a Si5351 output, or the whole chip, over I2C from a list of register
+// writes, through any bus object with the calls of Arduino's Wire:
 //
 //   bus.beginTransmission(address); bus.write(byte); bus.endTransmission()
 //   (0 when the chip acknowledged everything); bus.requestFrom(address, n)
