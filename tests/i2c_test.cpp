@@ -803,6 +803,11 @@ TEST(I2c, ConfigureWritesNoMoreThanTheListHolds)
     EXPECT_EQ(si5351_configure(bus, writes), SI5351_DONE);
     EXPECT_EQ(bus.registers.at(100U + CONFIGURATION_WRITE_COUNT - 1U), 1U);
     EXPECT_EQ(bus.registers.at(100U + CONFIGURATION_WRITE_COUNT), 0U);
+    std::size_t values = 0U;
+    for (const transaction& t : bus.log) {
+        values += t.bytes.size() - 1U;
+    }
+    EXPECT_EQ(values, CONFIGURATION_WRITE_COUNT);
 }
 
 // A chip that stops answering at any transaction, the polls included:
