@@ -151,10 +151,11 @@ struct outputs_plan {
 // The cost grows with the candidates of the outputs, about 300 MHz / 2m
 // each (16 for 10 MHz, 300 for 500 kHz), walked once for each set of
 // outputs the output is in (4 sets of 3 outputs, 32 of 6), and with how
-// rarely they make the PLL exact. On an ATmega328P at 16 MHz, three outputs
-// from a 10, 20, 24, 25, 26, 27, 30 or 40 MHz crystal took at most 3.3
-// million cycles (0.2 s) over 8000 random sets, and 6.6 million from
-// references with a large prime factor.
+// rarely they make the PLL exact. On an ATmega328P at 16 MHz, of 15000
+// random sets of three outputs from 10, 20, 24, 25, 26, 27, 30 and 40 MHz
+// crystals the slowest took 3.1 million cycles (0.2 s); of 15000 more, a
+// quarter of them from references anywhere in 10 MHz to 40 MHz, the slowest
+// took 6.6 million, from a prime reference.
 //
 // Where a step keeps large records in its frame, the steps it calls are
 // kept out of line ([[gnu::noinline]], which GCC and Clang take): a small
@@ -567,8 +568,16 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
     uint32_t next[OUTPUT_COUNT] = {};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((set & outputs_bit(n)) != 0U) {
-            if (s.output[n].first > s.output[n].last) {
+            const outputs_output& o = s.output[n];
+            if (o.first > o.last) {
                 return outputs_vco{false, -1, 0U};
+            }
+            if (set == outputs_bit(n) && o.exact_from != 0U) {
+                const outputs_vco alone =
+                    o.exact_from != 0xFFFFFFFFU
+                        ? outputs_vco{true, OUTPUTS_PER_INTEGER + 1, o.exact_from}
+                        : outputs_vco{true, OUTPUTS_PER_INTEGER, o.first};
+                return alone.score >= floor ? alone : outputs_vco{false, -1, 0U};
             }
             next[n] = s.output[n].first;
         }
@@ -611,9 +620,11 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
 }
 
 // An output's setting at V on a PLL whose ratio is pll from the reference,
-// exact or not, with its lagging entry. Integer at V when V is in its progression: V = 4m above
-// 150 MHz, else V / m an even integer from 6 to 2048 (the chosen V of a
-// quadrature output is within its range).
+// exact or not, with its lagging entry. In a choice that rule 5 allows, an
+// output has an even integer divider exactly where V / m is an even
+// integer: 4 above 150 MHz, 6 to 2048 below, as an even V / m outside them
+// (4 at 150 MHz, V = 600 MHz; above 2048) leaves the output no divider, and
+// a quadrature output's V / m is within its range.
 [[gnu::noinline]] inline output_setting outputs_setting(const outputs_output& o,
                                                         uint32_t reference_hz, bool pll_b,
                                                         uint32_t v, const outputs_ratio& pll,
@@ -624,9 +635,7 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
     out.pll_b = pll_b;
     out.r_div_log2 = o.r_div_log2;
     const uint32_t d = v / o.m;
-    if (v % o.m == 0U &&
-        (o.m > PLAN_DIVIDE_BY_4_ABOVE_HZ ? d == 4U
-                                         : (d & 1U) == 0U && d >= 6U && d <= OUTPUTS_DIVIDER_MAX)) {
+    if (v % o.m == 0U && (d & 1U) == 0U) {
         out.divider = divider_ratio{d, 0U, 1U};
         out.integer_mode = !quadrature;
         out.divide_by_4 = d == 4U;
