@@ -10,8 +10,12 @@
 // wanted output frequency; plan_clock_exact, the same with any feedback
 // denominator, exact wherever the chip can be; plan_retune, a new output by
 // the PLL alone.
+// plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
+// every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output.
+// registers/configuration.h: configuration_writes(plan, drive, load), the
+// writes that set the whole chip from a plan of every output.
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
 
 #ifndef FRACDIV_H
@@ -20,7 +24,9 @@
 #include "divider/closest.h"
 #include "divider/divider.h"
 #include "i2c/i2c.h"
+#include "plan/outputs.h"
 #include "plan/plan.h"
+#include "registers/configuration.h"
 #include "registers/registers.h"
 
 #endif

@@ -1,6 +1,6 @@
-// Setting a Si5351 output over I2C from a list of register writes, or
-// retuning it from one list to the next, through any bus object with the
-// calls of Arduino's Wire:
+// Setting a Si5351 output, or the whole chip, over I2C from a list of register
+// writes, or retuning an output from one list to the next, through any bus
+// object with the calls of Arduino's Wire:
 //
 //   bus.beginTransmission(address); bus.write(byte); bus.endTransmission()
 //   (0 when the chip acknowledged everything); bus.requestFrom(address, n)
@@ -9,9 +9,10 @@
 // The chip advances its register address with each byte, so a run of
 // consecutive registers goes as one burst. It ignores writes while it starts
 // up (bit 7 of register 0 set). Every call returns false (si5351_ready:
-// SI5351_NOT_ANSWERING) as soon as the chip fails to answer, and leaves the
-// rest unwritten; the calls that take an output refuse any but 0 to 5
-// before anything goes on the bus.
+// SI5351_NOT_ANSWERING; the waits and the calls that wait: a si5351_result)
+// as soon as the chip fails to answer, and leaves the rest unwritten; the
+// calls that take an output refuse any but 0 to 5 before anything goes on
+// the bus.
 //
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
@@ -21,6 +22,7 @@
 
 #include <stdint.h>
 
+#include "registers/configuration.h"
 #include "registers/registers.h"
 
 // The chip's I2C address (7 bits).
@@ -42,7 +44,14 @@ bool si5351_read(Bus& bus, uint8_t address, uint8_t& value)
     return true;
 }
 
-// Writes count writes, each run of consecutive registers as one burst.
+// The most registers that one burst writes: Wire's buffer on AVR holds 32
+// bytes, the register's address and the values, and drops what does not fit.
+// 24 is three whole blocks, so a run that starts at a block keeps each block
+// in one burst.
+constexpr uint8_t SI5351_BURST_REGISTERS = 24U;
+
+// Writes count writes, each run of consecutive registers as one burst, or as
+// bursts of SI5351_BURST_REGISTERS where the run is longer.
 template <typename Bus>
 bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
 {
@@ -52,7 +61,11 @@ bool si5351_write(Bus& bus, const register_write* writes, uint8_t count)
         bus.beginTransmission(SI5351_ADDRESS);
         bus.write(writes[i].address);
         uint8_t next = writes[i].address;
+        const auto full = static_cast<uint8_t>(next + SI5351_BURST_REGISTERS);
         for (; i < count && writes[i].address == next; ++i, ++next) {
+            if (next == full) {
+                break;
+            }
             bus.write(writes[i].value);
         }
         // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
@@ -126,6 +139,152 @@ bool si5351_retune(Bus& bus, const output_writes_list& current, const output_wri
     }
     return next.output < OUTPUT_COUNT &&
            si5351_write(bus, pll_run_writes(next, change), change.count);
+}
+
+// Waiting for the chip, bounded.
+//
+// Register 0 also holds the PLLs' loss of lock: LOL_B (bit 6) and LOL_A
+// (bit 5) are set while that PLL has not locked, as it has not for a while
+// after its reset (register 177). The waits below read register 0 again and
+// again, up to a number of polls that the caller gives: no delay is needed
+// between them, as each poll is a 1-byte write and a 1-byte read on the bus,
+// some 40 bit times, 0.4 ms at 100 kHz (0.1 ms at 400 kHz). So a poll count is
+// a time bound, and a chip that never finishes starting up or never locks
+// ends the wait with that outcome instead of hanging it.
+
+constexpr uint8_t LOL_B = 0x40U;
+constexpr uint8_t LOL_A = 0x20U;
+
+// The default bounds: 1000 polls, 0.4 s at 100 kHz, for the start-up;
+// 250 polls, 0.1 s at 100 kHz, for the PLLs to lock after their reset.
+constexpr uint16_t SI5351_READY_POLLS = 1000U;
+constexpr uint16_t SI5351_LOCK_POLLS = 250U;
+
+// What a wait, or a call that waits, comes to: done; the chip did not
+// answer (a write that it did not acknowledge stops the call there); still
+// starting up when the polls ran out; a PLL not locked when they ran out;
+// an output that is not 0 to 5, refused with nothing on the bus.
+enum si5351_result : uint8_t {
+    SI5351_DONE,
+    SI5351_NO_ANSWER,
+    SI5351_NOT_READY,
+    SI5351_NOT_LOCKED,
+    SI5351_NO_SUCH_OUTPUT
+};
+
+// Reads register 0 until the chip has finished its start-up, polls times at
+// most: SI5351_DONE, SI5351_NO_ANSWER, or SI5351_NOT_READY when every poll
+// found it starting (with polls 0, at once and with nothing on the bus).
+template <typename Bus>
+si5351_result si5351_wait_ready(Bus& bus, uint16_t polls = SI5351_READY_POLLS)
+{
+    for (uint16_t i = 0U; i < polls; ++i) {
+        const si5351_status status = si5351_ready(bus);
+        if (status != SI5351_STARTING) {
+            return status == SI5351_READY ? SI5351_DONE : SI5351_NO_ANSWER;
+        }
+    }
+    return SI5351_NOT_READY;
+}
+
+// The loss-of-lock bits of the PLLs that a write of reset to register 177
+// resets.
+constexpr uint8_t lock_bits_of_reset(uint8_t reset) noexcept
+{
+    return static_cast<uint8_t>(((reset & PLL_A_RESET) != 0U ? LOL_A : 0U) |
+                                ((reset & PLL_B_RESET) != 0U ? LOL_B : 0U));
+}
+
+// Reads register 0 until the loss-of-lock bits in lock_bits (LOL_A, LOL_B or
+// both) are clear, with the start-up over, polls times at most:
+// SI5351_DONE, SI5351_NO_ANSWER, or, when the polls ran out,
+// SI5351_NOT_READY if the last one found the chip starting up again (it
+// has lost what it was given) and SI5351_NOT_LOCKED otherwise (with polls
+// 0, at once and with nothing on the bus).
+template <typename Bus>
+si5351_result si5351_wait_locked(Bus& bus, uint8_t lock_bits, uint16_t polls = SI5351_LOCK_POLLS)
+{
+    const auto waited = static_cast<uint8_t>(SYS_INIT | (lock_bits & (LOL_A | LOL_B)));
+    uint8_t status = 0U;
+    for (uint16_t i = 0U; i < polls; ++i) {
+        if (!si5351_read(bus, DEVICE_STATUS, status)) {
+            return SI5351_NO_ANSWER;
+        }
+        if ((status & waited) == 0U) {
+            return SI5351_DONE;
+        }
+    }
+    return (status & SYS_INIT) != 0U ? SI5351_NOT_READY : SI5351_NOT_LOCKED;
+}
+
+// Sets the output of writes as si5351_set_output does, but waits for its
+// PLL to lock after the reset, polls times at most, before enabling the
+// output: an output that would give no steady clock stays disabled, and the
+// call returns SI5351_NOT_LOCKED (or SI5351_NOT_READY, as
+// si5351_wait_locked). SI5351_NO_ANSWER as soon as the chip fails to
+// answer, with the rest unwritten; SI5351_NO_SUCH_OUTPUT, with nothing on
+// the bus, for a list whose output is not 0 to 5. The chip must have
+// finished its start-up (si5351_wait_ready).
+template <typename Bus>
+si5351_result si5351_set_output_locked(Bus& bus, const output_writes_list& writes,
+                                       uint16_t polls = SI5351_LOCK_POLLS)
+{
+    if (writes.output >= OUTPUT_COUNT) {
+        return SI5351_NO_SUCH_OUTPUT;
+    }
+    if (!si5351_enable_output(bus, writes.output, false) ||
+        !si5351_write(bus, &writes.write[0], OUTPUT_WRITE_COUNT)) {
+        return SI5351_NO_ANSWER;
+    }
+    const si5351_result locked = si5351_wait_locked(
+        bus, lock_bits_of_reset(writes.write[OUTPUT_WRITE_COUNT - 1U].value), polls);
+    if (locked != SI5351_DONE) {
+        return locked;
+    }
+    return si5351_enable_output(bus, writes.output, true) ? SI5351_DONE : SI5351_NO_ANSWER;
+}
+
+// Writes a configuration of the whole chip (configuration_writes), each run
+// of registers in bursts as si5351_write does: the writes up to the PLLs'
+// reset (register 177) first, then, once the PLLs that it resets have
+// locked, polls times at most, the rest, which enables the outputs (a list
+// with no reset is written whole, with no wait). A PLL that does not lock
+// leaves the outputs as the list left them before the reset, disabled, and
+// gives SI5351_NOT_LOCKED (or SI5351_NOT_READY, as si5351_wait_locked);
+// SI5351_NO_ANSWER as soon as the chip fails to answer, with the rest
+// unwritten, every output still disabled where the list disables them first.
+// Writes past CONFIGURATION_WRITE_COUNT are none; an empty list, as a plan
+// that is not ok gives, writes nothing and gives SI5351_DONE. The chip must
+// have finished its start-up (si5351_wait_ready).
+template <typename Bus>
+si5351_result si5351_configure(Bus& bus, const configuration_writes_list& writes,
+                               uint16_t polls = SI5351_LOCK_POLLS)
+{
+    const uint8_t count =
+        writes.count < CONFIGURATION_WRITE_COUNT ? writes.count : CONFIGURATION_WRITE_COUNT;
+    uint8_t before_lock = 0U;  // the writes up to the last reset
+    uint8_t lock_bits = 0U;
+    for (uint8_t i = 0U; i < count; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): i is below the count
+        const register_write& write = writes.write[i];
+        if (write.address == PLL_RESET) {
+            before_lock = static_cast<uint8_t>(i + 1U);
+            lock_bits = static_cast<uint8_t>(lock_bits | lock_bits_of_reset(write.value));
+        }
+    }
+    if (!si5351_write(bus, &writes.write[0], before_lock)) {
+        return SI5351_NO_ANSWER;
+    }
+    if (before_lock != 0U) {
+        const si5351_result locked = si5351_wait_locked(bus, lock_bits, polls);
+        if (locked != SI5351_DONE) {
+            return locked;
+        }
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the rest of the list
+    const register_write* const rest = &writes.write[0] + before_lock;
+    return si5351_write(bus, rest, static_cast<uint8_t>(count - before_lock)) ? SI5351_DONE
+                                                                              : SI5351_NO_ANSWER;
 }
 
 #endif

@@ -3,8 +3,9 @@
 // shows lines only, with non-printing bytes changed).
 //
 //   simavr_run [--halt] [--cycles N] [--input FILE]
-//              [--chip LOG [--chip-busy N] [--chip-set REGISTER=VALUE]...
-//               [--chip-silent LINE]] program.elf
+//              [--chip LOG [--chip-busy N|forever] [--chip-set REGISTER=VALUE]...
+//                [--chip-lock N] [--chip-never-locks] [--chip-gone-after N]
+//                [--chip-silent LINE]] program.elf
 //
 // The run ends when the program stops the core (sleep with interrupts off)
 // or after N cycles (default: one simulated second). With --halt, reaching
@@ -17,13 +18,19 @@
 // --chip puts a model of a Si5351 on the TWI bus at address 0x60: 256
 // registers, all 0 but those --chip-set gives, whose address advances with
 // each byte written or read; register 0, the status, reads 0x80 (busy with
-// its start-up) until cycle --chip-busy (default 0) and 0 after. With
-// --chip-silent, the chip answers nothing while the program handles the
-// LINE-th line of the input (from 1): from that line's line feed to the
-// program's next line feed, it acknowledges no transaction. LOG gets a line
-// for each event on the bus, in order, each with the cycle it came at,
+// its start-up) until cycle --chip-busy (default 0; forever: never 0) and
+// 0 after. A write to register 177 resets PLL A with bit 5 and PLL B with
+// bit 7: register 0 then reads that PLL's loss of lock, bit 5 for PLL A and
+// bit 6 for PLL B, for --chip-lock cycles (default 16000, 1 ms), or for good
+// with --chip-never-locks. With --chip-gone-after N the chip acknowledges
+// the first N register bytes written, then nothing at all, as a chip whose
+// wires came loose. With --chip-silent, the chip answers nothing while the
+// program handles the LINE-th line of the input (from 1): from that line's
+// line feed to the program's next line feed, it acknowledges no
+// transaction. LOG gets a line for each event on the bus, in order, each
+// with the cycle it came at,
 //   <cycle> start write|read    <cycle> write <register> <value>
-//   <cycle> read <register> <value>    <cycle> stop
+//   <cycle> read <register> <value>    <cycle> stop    <cycle> gone
 //   <cycle> unanswered write|read   (a transaction that the chip ignores)
 // a line "<cycle> serial <text>" for each line the program sends, and at the
 // end "image" and the 256 registers' values in hexadecimal.
@@ -68,6 +75,13 @@ struct chip {
     std::uint64_t busy_until = 0U;
     unsigned silent_line = 0U;  // the input line during which it answers nothing, from 1
     bool silent = false;
+    std::uint64_t lock_cycles = FREQUENCY / 1000U;
+    bool never_locks = false;
+    std::uint64_t pll_a_unlocked_until = 0U;
+    std::uint64_t pll_b_unlocked_until = 0U;
+    std::uint64_t gone_after = UINT64_MAX;  // register bytes acknowledged before it goes
+    std::uint64_t bytes_written = 0U;
+    bool gone = false;
     std::array<std::uint8_t, 256> registers{};
     bool selected = false;
     bool writing = false;
@@ -107,13 +121,45 @@ bool attach(chip& c, avr_irq_notify_t on_event)
 }
 // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
+// Register 0 at this cycle: the start-up, then each PLL's loss of lock.
+std::uint8_t status(const chip& c)
+{
+    const std::uint64_t cycle = c.avr->cycle;
+    return static_cast<std::uint8_t>((cycle < c.busy_until ? 0x80U : 0x00U) |
+                                     (cycle < c.pll_b_unlocked_until ? 0x40U : 0x00U) |
+                                     (cycle < c.pll_a_unlocked_until ? 0x20U : 0x00U));
+}
+
+// A write to register 177 resets the PLLs of its bits 5 (A) and 7 (B).
+void reset_plls(chip& c, std::uint8_t value)
+{
+    const std::uint64_t until = c.never_locks ? UINT64_MAX : c.avr->cycle + c.lock_cycles;
+    if ((value & 0x20U) != 0U) {
+        c.pll_a_unlocked_until = until;
+    }
+    if ((value & 0x80U) != 0U) {
+        c.pll_b_unlocked_until = until;
+    }
+}
+
+// From the byte after the last one acknowledged on, the chip answers nothing.
+bool goes(chip& c, unsigned long long cycle)
+{
+    if (!c.gone && c.bytes_written >= c.gone_after) {
+        c.gone = true;
+        std::fprintf(c.log, "%llu gone\n", cycle);
+    }
+    return c.gone;
+}
+
 // A start with address (the 7 bits and the read bit): the chip takes the
-// transaction when it is its own, and acknowledges it unless it is silent.
+// transaction when it is its own, and acknowledges it unless it is silent
+// or gone.
 void start(chip& c, std::uint8_t address, unsigned long long cycle)
 {
     c.writing = (address & 1U) == 0U;
-    c.selected = (address >> 1U) == CHIP_ADDRESS && !c.silent;
-    if ((address >> 1U) != CHIP_ADDRESS) {
+    c.selected = (address >> 1U) == CHIP_ADDRESS && !c.silent && !c.gone;
+    if ((address >> 1U) != CHIP_ADDRESS || c.gone) {
         return;
     }
     std::fprintf(c.log, "%llu %s %s\n", cycle, c.silent ? "unanswered" : "start",
@@ -142,6 +188,10 @@ void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
         return;
     }
     if ((message.msg & TWI_COND_WRITE) != 0U) {
+        if (c.have_address && goes(c, cycle)) {
+            c.selected = false;
+            return;
+        }
         answer(c, TWI_COND_ACK, 1U);
         if (!c.have_address) {
             c.address = message.data;
@@ -149,13 +199,17 @@ void bus_event(avr_irq_t* /*irq*/, std::uint32_t value, void* param)
         } else {
             std::fprintf(c.log, "%llu write %u 0x%02X\n", cycle, c.address,
                          static_cast<unsigned>(message.data));
+            if (c.address == 177U) {
+                reset_plls(c, message.data);
+            }
             c.registers.at(c.address++) = message.data;
+            ++c.bytes_written;
         }
     }
     if ((message.msg & TWI_COND_READ) != 0U) {
         std::uint8_t data = c.registers.at(c.address);
         if (c.address == 0U) {
-            data = c.avr->cycle < c.busy_until ? 0x80U : 0x00U;
+            data = status(c);
         }
         std::fprintf(c.log, "%llu read %u 0x%02X\n", cycle, c.address, static_cast<unsigned>(data));
         ++c.address;
@@ -197,6 +251,28 @@ struct run_options {
     const char* program = nullptr;
 };
 
+// The options for a chip that never finishes its start-up, locks late or
+// never, or goes: true, with i at the option's last word, for one of them.
+bool parse_failure_option(const std::vector<std::string_view>& args, std::size_t& i, chip& model)
+{
+    const bool has_value = i + 2U < args.size();
+    const std::string_view option = args[i];
+    if (has_value && option == "--chip-busy" && args[i + 1U] == "forever") {
+        model.busy_until = UINT64_MAX;
+    } else if (has_value && option == "--chip-lock") {
+        model.lock_cycles = std::strtoull(args[i + 1U].data(), nullptr, 10);
+    } else if (has_value && option == "--chip-gone-after") {
+        model.gone_after = std::strtoull(args[i + 1U].data(), nullptr, 10);
+    } else if (option == "--chip-never-locks") {
+        model.never_locks = true;
+        return true;
+    } else {
+        return false;
+    }
+    ++i;
+    return true;
+}
+
 // nullptr, or what is wrong with the command line (detail names the word).
 const char* parse_options(const std::vector<std::string_view>& args, run_options& run, chip& model,
                           const char*& detail)
@@ -204,8 +280,8 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
     detail = "";
     if (args.empty()) {
         return "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
-               "[--chip-busy N] [--chip-set REGISTER=VALUE]... [--chip-silent LINE]] "
-               "program.elf";
+               "[--chip-busy N|forever] [--chip-set REGISTER=VALUE]... [--chip-lock N] "
+               "[--chip-never-locks] [--chip-gone-after N] [--chip-silent LINE]] program.elf";
     }
     for (std::size_t i = 0U; i + 1U < args.size(); ++i) {
         const bool has_value = i + 2U < args.size();
@@ -219,6 +295,8 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
             run.input_file = args[++i].data();
         } else if (has_value && option == "--chip") {
             run.chip_log = args[++i].data();
+        } else if (parse_failure_option(args, i, model)) {
+            // A chip that is slow, or fails.
         } else if (has_value && option == "--chip-busy") {
             model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
         } else if (has_value && option == "--chip-silent") {

@@ -74,5 +74,9 @@ bool i2c_calls(uint8_t n)
     return si5351_ready(bus) == SI5351_READY && si5351_read(bus, DEVICE_STATUS, value) &&
            si5351_write(bus, &ten_mhz_writes.write[0], OUTPUT_WRITE_COUNT) &&
            si5351_enable_output(bus, n, true) && si5351_set_output(bus, ten_mhz_writes) &&
-           si5351_retune(bus, ten_mhz_writes, ten_mhz_writes);
+           si5351_retune(bus, ten_mhz_writes, ten_mhz_writes) &&
+           si5351_wait_ready(bus) == SI5351_DONE &&
+           si5351_wait_locked(bus, LOL_A | LOL_B, 1U) == SI5351_DONE &&
+           si5351_set_output_locked(bus, ten_mhz_writes) == SI5351_DONE &&
+           si5351_configure(bus, configuration_writes_list{}) == SI5351_DONE;
 }

@@ -1,6 +1,7 @@
 // SetFrequency: sets CLK0 of a Si5351 breakout to 10 MHz from its 25 MHz
 // crystal over I2C, then prints one line at 115200 baud: "ok ..." when done,
-// "error: ..." when the chip does not answer.
+// "error: ..." when the chip does not answer, never finishes its start-up or
+// its PLL never locks.
 //
 // Wiring on an Uno: SDA to A4, SCL to A5, GND to GND, and the breakout's
 // supply (its own regulator makes the chip's 3.3 V) to 5V.
@@ -8,7 +9,9 @@
 // The plan and its register writes are worked out when the sketch is
 // compiled. The sketch waits until the chip has finished its start-up,
 // disables CLK0, writes PLL A's block, CLK0's block, its control register
-// and PLL A's reset, then enables CLK0.
+// and PLL A's reset, waits until PLL A has locked, then enables CLK0. Each
+// wait is bounded: 1000 polls of the chip's status for the start-up, 250
+// for the lock, some 0.4 s and 0.1 s at Wire's 100 kHz.
 
 #include <Wire.h>
 #include <fracdiv.h>
@@ -26,15 +29,21 @@ void setup()
     Serial.begin(115200);
     Wire.begin();
     // The chip ignores writes until its start-up is over.
-    si5351_status status = SI5351_STARTING;
-    while (status == SI5351_STARTING) {
-        status = si5351_ready(Wire);
-    }
-    if (status == SI5351_NOT_ANSWERING) {
+    const si5351_result ready = si5351_wait_ready(Wire);
+    if (ready == SI5351_NO_ANSWER) {
         Serial.print(F("error: no Si5351 answers at 0x60\n"));
         return;
     }
-    if (!si5351_set_output(Wire, WRITES)) {
+    if (ready != SI5351_DONE) {
+        Serial.print(F("error: the Si5351 never finished its start-up\n"));
+        return;
+    }
+    const si5351_result set = si5351_set_output_locked(Wire, WRITES);
+    if (set == SI5351_NOT_LOCKED) {
+        Serial.print(F("error: PLL A never locked, CLK0 left disabled\n"));
+        return;
+    }
+    if (set != SI5351_DONE) {
         Serial.print(F("error: the Si5351 stopped answering\n"));
         return;
     }

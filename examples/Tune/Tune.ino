@@ -24,11 +24,11 @@ const uint8_t MAX_DIGITS = 9;
 char line[MAX_DIGITS + 1];
 uint8_t length = 0;
 bool too_long = false;
-// Asked until the chip has finished its start-up, then no more.
-si5351_status chip = SI5351_STARTING;
 // The plan the chip holds; none before the first write, and none after a
 // write that the chip did not answer.
 clock_plan held = NO_PLAN;
+// Waited for until the chip has finished its start-up, then no more.
+bool chip_ready = false;
 
 void reply(const __FlashStringHelper* text)
 {
@@ -83,12 +83,17 @@ void tune()
         reply(F("error: no plan"));
         return;
     }
-    while (chip != SI5351_READY) {
-        chip = si5351_ready(Wire);
-        if (chip == SI5351_NOT_ANSWERING) {
+    if (!chip_ready) {
+        const si5351_result ready = si5351_wait_ready(Wire);
+        if (ready == SI5351_NO_ANSWER) {
             reply(F("error: no Si5351 answers at 0x60"));
             return;
         }
+        if (ready != SI5351_DONE) {
+            reply(F("error: the Si5351 never finished its start-up"));
+            return;
+        }
+        chip_ready = true;
     }
     bool full = true;
     bool unchanged = false;

@@ -3,13 +3,25 @@
 //
 //   chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3
 //   chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3
+//   chip_check none LOG
+//   chip_check unlocked LOG REGISTER_3
+//   chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]
 //
 // set: the sketch waited for the chip's start-up (no write before cycle
 // BUSY_UNTIL), then made one sequence of writes: register 3 with output 0's
 // disable bit set and the other bits as they were (REGISTER_3), PLL A's
 // block as one burst, output 0's block as one burst, its control register,
-// PLL A's reset, register 3 with the bit clear again; and CLK0's frequency,
-// decoded from the final register image alone, is the plan's achieved one.
+// PLL A's reset, register 3 with the bit clear again, once the status read
+// PLL A locked; and CLK0's frequency, decoded from the final register image
+// alone, is the plan's achieved one.
+//
+// none: the sketch read the chip's status and wrote nothing, as for a chip
+// that never finishes its start-up.
+//
+// unlocked: for a PLL that never locks, the last write is the PLLs' reset,
+// after which the sketch only read the status, each time with a reset PLL
+// unlocked, and gave up: register 3 in the image is REGISTER_3, its outputs
+// as disabled as the sketch left them before the reset.
 //
 // tune: each line of INPUT has one reply, and the writes since the reply
 // before are those the reply names:
@@ -25,6 +37,21 @@
 // After each "ok", CLK0 decodes to the line's frequency by the rule for the
 // divider and R that the image holds (see vco_ratio). What each step cost
 // on the bus is printed on stdout.
+//
+// clocks: the sketch waited for the chip's start-up, then configured every
+// output in one sequence: register 3 <- 0xFF (all disabled), 16 to 23 <-
+// 0x80 (powered down), 183 <- LOAD (the crystal's load), PLL A's block if
+// an output runs on it, then PLL B's, the block of each output that is on,
+// in output order, 165 to 170 <- 0 (no output lags), the controls 16 to 21,
+// 177 <- the reset of the PLLs in use, and, once the status read them
+// locked, register 3 with the bits of the outputs that are on clear; each
+// block in one burst. Output n is on where HZn is given and not 0: in the
+// final image it is powered up, enabled, on its own multisynth, and its
+// frequency, decoded from the bytes alone (its PLL from bit 5 of its
+// control, the PLL's block, its block, R), is HZn exactly, from a legal VCO
+// and dividers, in integer mode only with an even integer divider. Each
+// line the sketch prints that begins "CLKn " says the PLL and the mode that
+// the image gives the output, and "exact".
 //
 // Status 0 when every check held; otherwise 1, with what broke on stderr.
 
@@ -193,6 +220,49 @@ void check_frequency(const std::vector<std::uint8_t>& image, std::uint32_t refer
     }
 }
 
+// Register 0's loss-of-lock bits of the PLLs that a write of value to
+// register 177 resets: bit 5 for PLL A (reset by bit 5), bit 6 for PLL B
+// (reset by bit 7).
+unsigned lock_bits_of(unsigned reset)
+{
+    return ((reset & 0x20U) != 0U ? 0x20U : 0x00U) | ((reset & 0x80U) != 0U ? 0x40U : 0x00U);
+}
+
+// The index of the last write to register reg, or events.size().
+std::size_t last_write_to(const std::vector<event>& events, unsigned reg)
+{
+    std::size_t found = events.size();
+    for (std::size_t i = 0U; i < events.size(); ++i) {
+        if (events[i].kind == "write" && events[i].reg == reg) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// Between the PLL reset at events[reset] and the write at events[enable],
+// the sketch read the status until the reset PLLs had locked, with the
+// start-up over: the last read of register 0 in between shows it.
+void check_locked_before(const std::vector<event>& events, std::size_t reset, std::size_t enable,
+                         const std::string& what)
+{
+    const unsigned waited = 0x80U | lock_bits_of(events[reset].value);
+    const event* last = nullptr;
+    for (std::size_t i = reset + 1U; i < enable; ++i) {
+        if (events[i].kind == "read" && events[i].reg == 0U) {
+            last = &events[i];
+        }
+    }
+    if (last == nullptr) {
+        fail(what + ": register " + std::to_string(events[enable].reg) +
+             " written after the PLL reset with no read of the status");
+    } else if ((last->value & waited) != 0U) {
+        fail(what + ": register " + std::to_string(events[enable].reg) +
+             " written while the status read " + std::to_string(last->value) +
+             ", a PLL unlocked or the chip starting up");
+    }
+}
+
 int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t output_hz,
               unsigned long long busy_until, unsigned register_3)
 {
@@ -212,6 +282,11 @@ int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t out
         fail("the sketch never read the chip's status while the chip was starting up");
     }
     check_sequence(log.events, 0U, log.events.size(), register_3, "the sketch");
+    const std::size_t reset = last_write_to(log.events, PLL_RESET);
+    const std::size_t enable = last_write_to(log.events, OUTPUT_ENABLE_CONTROL);
+    if (reset < enable && enable < log.events.size()) {
+        check_locked_before(log.events, reset, enable, "the sketch");
+    }
     check_frequency(log.image, reference_hz, output_hz, "the final image");
     return failures == 0 ? 0 : 1;
 }
@@ -486,6 +561,55 @@ void check_reply(const std::vector<event>& events, std::size_t i, const std::str
     } else {
         check_run_empty(events, state.window, i, text, what);
     }
+// The status read, and nothing written.
+int check_none(const chip_log& log)
+{
+    bool polled = false;
+    for (const event& e : log.events) {
+        if (e.kind == "write") {
+            fail("register " + std::to_string(e.reg) + " written, by a sketch that should not");
+            break;
+        }
+        polled = polled || (e.kind == "read" && e.reg == 0U);
+    }
+    if (!polled) {
+        fail("the sketch never read the chip's status");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// Nothing written after the PLL reset; the status read with a reset PLL
+// unlocked each time; register 3 left as register_3.
+int check_unlocked(const chip_log& log, unsigned register_3)
+{
+    const std::size_t reset = last_write_to(log.events, PLL_RESET);
+    if (reset == log.events.size()) {
+        fail("no PLL reset");
+        return 1;
+    }
+    const unsigned unlocked = lock_bits_of(log.events[reset].value);
+    unsigned polls = 0U;
+    for (std::size_t i = reset + 1U; i < log.events.size(); ++i) {
+        const event& e = log.events[i];
+        if (e.kind == "write") {
+            fail("register " + std::to_string(e.reg) + " written after the PLL reset");
+            break;
+        }
+        if (e.kind == "read" && e.reg == 0U) {
+            ++polls;
+            if ((e.value & unlocked) == 0U) {
+                fail("the status read " + std::to_string(e.value) + ", the PLLs locked");
+            }
+        }
+    }
+    if (polls == 0U) {
+        fail("the status never read after the PLL reset");
+    }
+    if (log.image.at(OUTPUT_ENABLE_CONTROL) != register_3) {
+        fail("register 3 is " + std::to_string(log.image.at(OUTPUT_ENABLE_CONTROL)) + ", not " +
+             std::to_string(register_3));
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 int check_tune(const chip_log& log, const char* input_path, std::uint32_t reference_hz,
@@ -532,6 +656,256 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
     return failures == 0 ? 0 : 1;
 }
 
+// An output as the final image sets it.
+struct image_output {
+    bool on = false;  // powered up, on its own multisynth, enabled
+    bool pll_b = false;
+    bool integer_mode = false;
+    std::string problem;  // empty when the blocks mean a setting the chip takes
+    wide numerator = 0U;  // the frequency, in hertz, as numerator / denominator
+    wide denominator = 1U;
+};
+
+// A multisynth's ratio from its block: ((P1 + 512) * P3 + P2) / (128 * P3),
+// which is a + b / c for P1 = 128a + floor(128b/c) - 512, P2 = 128b mod c,
+// P3 = c.
+void ratio_of(const plan_cases::decoded_block& block, wide& numerator, wide& denominator)
+{
+    numerator = (wide{block.p1} + 512U) * block.p3 + block.p2;
+    denominator = wide{128U} * block.p3;
+}
+
+image_output output_in(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
+                       unsigned n)
+{
+    image_output out;
+    const std::uint8_t control = image.at(output_control_address(static_cast<std::uint8_t>(n)));
+    out.on = (control & 0x80U) == 0U && (control & 0x0CU) == 0x0CU &&
+             (image.at(OUTPUT_ENABLE_CONTROL) & (1U << n)) == 0U;
+    out.pll_b = (control & 0x20U) != 0U;
+    out.integer_mode = (control & 0x40U) != 0U;
+    const plan_cases::decoded_block pll =
+        plan_cases::decode(block_at(image, out.pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS));
+    const plan_cases::decoded_block ms =
+        plan_cases::decode(block_at(image, output_registers_address(static_cast<std::uint8_t>(n))));
+    if (pll.p3 == 0U || ms.p3 == 0U) {
+        out.problem = "a P3 of 0";
+        return out;
+    }
+    wide feedback = 0U;
+    wide feedback_c = 1U;
+    ratio_of(pll, feedback, feedback_c);
+    // The feedback ratio from 15 to 90, the VCO from 600 MHz to 900 MHz.
+    if (feedback < 15U * feedback_c || feedback > 90U * feedback_c) {
+        out.problem = "a feedback ratio outside 15 to 90";
+    } else if (reference_hz * feedback < wide{600000000U} * feedback_c ||
+               reference_hz * feedback > wide{900000000U} * feedback_c) {
+        out.problem = "a VCO outside 600 MHz to 900 MHz";
+    }
+    wide divider = 4U;
+    wide divider_c = 1U;
+    if (ms.divby4 == 3U) {
+        if (ms.p1 != 0U || ms.p2 != 0U || ms.p3 != 1U) {
+            out.problem = "divide-by-4 with P1, P2, P3 not 0, 0, 1";
+        }
+    } else if (ms.divby4 != 0U) {
+        out.problem = "a DIVBY4 field of neither 0 nor 3";
+    } else {
+        ratio_of(ms, divider, divider_c);
+        // 6 and 8 as integers, or above 8 up to 2048.
+        const bool integer = divider % divider_c == 0U;
+        if (!((integer && (divider == 6U * divider_c || divider == 8U * divider_c)) ||
+              (divider > 8U * divider_c && divider <= 2048U * divider_c))) {
+            out.problem = "an output divider outside 6, 8 and above 8 up to 2048";
+        }
+    }
+    if (out.integer_mode && (divider % divider_c != 0U || (divider / divider_c) % 2U != 0U)) {
+        out.problem = "integer mode with a divider that is no even integer";
+    }
+    out.numerator = reference_hz * feedback * divider_c;
+    out.denominator = (feedback_c * divider) << ms.r_div_log2;
+    return out;
+}
+
+std::string hz_of(const image_output& out)
+{
+    return (out.numerator % out.denominator != 0U ? "about " : "") +
+           std::to_string(static_cast<unsigned long long>(out.numerator / out.denominator)) + " Hz";
+}
+
+// The writes a configuration makes, from the outputs that are on and their
+// PLLs: each register in its place.
+std::vector<unsigned> configuration_order(const std::vector<image_output>& outputs, bool pll_a,
+                                          bool pll_b)
+{
+    std::vector<unsigned> order = {3U};
+    for (unsigned r = 16U; r < 24U; ++r) {
+        order.push_back(r);
+    }
+    order.push_back(183U);
+    if (pll_a) {
+        for (unsigned r = PLL_A_REGISTERS; r < PLL_A_REGISTERS + 8U; ++r) {
+            order.push_back(r);
+        }
+    }
+    if (pll_b) {
+        for (unsigned r = PLL_B_REGISTERS; r < PLL_B_REGISTERS + 8U; ++r) {
+            order.push_back(r);
+        }
+    }
+    for (unsigned n = 0U; n < outputs.size(); ++n) {
+        if (outputs[n].on) {
+            const unsigned first = output_registers_address(static_cast<std::uint8_t>(n));
+            for (unsigned r = first; r < first + 8U; ++r) {
+                order.push_back(r);
+            }
+        }
+    }
+    for (unsigned r = 165U; r < 171U; ++r) {
+        order.push_back(r);
+    }
+    for (unsigned r = 16U; r < 22U; ++r) {
+        order.push_back(r);
+    }
+    order.insert(order.end(), {PLL_RESET, OUTPUT_ENABLE_CONTROL});
+    return order;
+}
+
+// The writes in order; each block's in one transaction; the values that
+// the order fixes.
+void check_configuration_writes(const chip_log& log, const std::vector<image_output>& outputs,
+                                bool pll_a, bool pll_b, unsigned load)
+{
+    std::vector<std::size_t> writes;
+    for (std::size_t i = 0U; i < log.events.size(); ++i) {
+        if (log.events[i].kind == "write") {
+            writes.push_back(i);
+        }
+    }
+    const std::vector<unsigned> order = configuration_order(outputs, pll_a, pll_b);
+    if (writes.size() != order.size()) {
+        fail(std::to_string(writes.size()) + " writes, not " + std::to_string(order.size()));
+        return;
+    }
+    for (std::size_t i = 0U; i < order.size(); ++i) {
+        const event& e = log.events[writes[i]];
+        if (e.reg != order[i]) {
+            fail("write " + std::to_string(i + 1U) + " is to register " + std::to_string(e.reg) +
+                 ", not " + std::to_string(order[i]));
+            return;
+        }
+        // A block: 8 registers from 26 on, its first at 26 + 8k.
+        if (e.reg >= PLL_A_REGISTERS && e.reg < 90U && (e.reg - PLL_A_REGISTERS) % 8U != 0U &&
+            e.transaction != log.events[writes[i - 1U]].transaction) {
+            fail("the block of register " + std::to_string(e.reg) + " is not one burst");
+        }
+    }
+    const auto value = [&](std::size_t i) { return log.events[writes[i]].value; };
+    if (value(0U) != 0xFFU) {
+        fail("register 3 is not 0xFF first: the outputs are not all disabled");
+    }
+    for (std::size_t i = 1U; i < 9U; ++i) {
+        if (value(i) != 0x80U) {
+            fail("register " + std::to_string(order[i]) + " is not 0x80 first: not powered down");
+        }
+    }
+    if (value(9U) != load) {
+        fail("register 183 is " + std::to_string(value(9U)) + ", not the load " +
+             std::to_string(load));
+    }
+    for (std::size_t i = order.size() - 14U; i < order.size() - 8U; ++i) {
+        if (value(i) != 0U) {
+            fail("register " + std::to_string(order[i]) + " gives a lag, where none is asked");
+        }
+    }
+    const unsigned reset = (pll_a ? 0x20U : 0x00U) | (pll_b ? 0x80U : 0x00U);
+    if (value(order.size() - 2U) != reset) {
+        fail("register 177 is " + std::to_string(value(order.size() - 2U)) + ", not " +
+             std::to_string(reset) + ", the reset of the PLLs in use");
+    }
+    unsigned mask = 0xFFU;
+    for (unsigned n = 0U; n < outputs.size(); ++n) {
+        mask &= outputs[n].on ? ~(1U << n) : 0xFFU;
+    }
+    if (value(order.size() - 1U) != mask) {
+        fail("register 3 is " + std::to_string(value(order.size() - 1U)) + " last, not " +
+             std::to_string(mask));
+    }
+    check_locked_before(log.events, writes[order.size() - 2U], writes[order.size() - 1U],
+                        "the sketch");
+}
+
+// Each line "CLKn ..." that the sketch printed says what the image gives.
+void check_printed(const chip_log& log, const std::vector<image_output>& outputs)
+{
+    for (const event& e : log.events) {
+        if (e.kind != "serial" || e.text.rfind("CLK", 0) != 0 || e.text.size() < 4U) {
+            continue;
+        }
+        const auto n = static_cast<unsigned>(e.text[3] - '0');
+        if (n >= outputs.size() || !outputs[n].on) {
+            fail("'" + e.text + "' for an output that is not on");
+            continue;
+        }
+        const image_output& out = outputs[n];
+        std::string given = out.pll_b ? ", PLL B, " : ", PLL A, ";
+        given += out.integer_mode ? "integer" : "fractional";
+        given += ", exact";
+        if (e.text.find(given) == std::string::npos) {
+            fail("'" + e.text + "', where the image gives" + given);
+        }
+    }
+}
+
+int check_clocks(const chip_log& log, std::uint32_t reference_hz, unsigned long long busy_until,
+                 unsigned load, const std::vector<std::uint32_t>& wanted_hz)
+{
+    bool waited = busy_until == 0U;
+    for (const event& e : log.events) {
+        waited = waited || (e.kind == "read" && e.reg == 0U && (e.value & 0x80U) != 0U);
+        if (e.kind == "write" && e.cycle < busy_until) {
+            fail("register " + std::to_string(e.reg) + " written at cycle " +
+                 std::to_string(e.cycle) + ", before the chip was ready at " +
+                 std::to_string(busy_until));
+            break;
+        }
+    }
+    if (!waited) {
+        fail("the sketch never read the chip's status while the chip was starting up");
+    }
+    std::vector<image_output> outputs;
+    bool pll_a = false;
+    bool pll_b = false;
+    for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
+        outputs.push_back(output_in(log.image, reference_hz, n));
+        const image_output& out = outputs.back();
+        const std::uint32_t hz = n < wanted_hz.size() ? wanted_hz[n] : 0U;
+        const std::string what = "CLK" + std::to_string(n);
+        if (hz == 0U) {
+            if (out.on || (log.image.at(output_control_address(static_cast<std::uint8_t>(n))) &
+                           0x80U) == 0U) {
+                fail(what + " is not powered down and disabled");
+            }
+            continue;
+        }
+        if (!out.on) {
+            fail(what + " is not on");
+            continue;
+        }
+        pll_a = pll_a || !out.pll_b;
+        pll_b = pll_b || out.pll_b;
+        if (!out.problem.empty()) {
+            fail(what + " has " + out.problem);
+        }
+        if (out.numerator != wide{hz} * out.denominator) {
+            fail(what + " is " + hz_of(out) + ", not " + std::to_string(hz) + " Hz");
+        }
+    }
+    check_configuration_writes(log, outputs, pll_a, pll_b, load);
+    check_printed(log, outputs);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -548,9 +922,28 @@ int main(int argc, char** argv)
         return check_tune(log, args[3].c_str(), static_cast<std::uint32_t>(std::stoul(args[4])),
                           static_cast<unsigned>(std::stoul(args[5], nullptr, 0)));
     }
+    if (args.size() >= 7U && args.size() <= 12U && args[1] == "clocks" &&
+        read_log(args[2].c_str(), log)) {
+        std::vector<std::uint32_t> wanted_hz;
+        for (std::size_t i = 6U; i < args.size(); ++i) {
+            wanted_hz.push_back(static_cast<std::uint32_t>(std::stoul(args[i])));
+        }
+        return check_clocks(log, static_cast<std::uint32_t>(std::stoul(args[3])),
+                            std::stoull(args[4]),
+                            static_cast<unsigned>(std::stoul(args[5], nullptr, 0)), wanted_hz);
+    }
+    if (args.size() == 3U && args[1] == "none" && read_log(args[2].c_str(), log)) {
+        return check_none(log);
+    }
+    if (args.size() == 4U && args[1] == "unlocked" && read_log(args[2].c_str(), log)) {
+        return check_unlocked(log, static_cast<unsigned>(std::stoul(args[3], nullptr, 0)));
+    }
     std::fputs(
         "usage: chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3\n"
-        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n",
+        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n"
+        "       chip_check none LOG\n"
+        "       chip_check unlocked LOG REGISTER_3\n"
+        "       chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]\n",
         stderr);
     return 2;
 }
