@@ -359,10 +359,13 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
 // fraction itself in lowest terms where its denominator is at most
 // FRAC_DENOMINATOR: one loop for every step, whose division is 32-bit once
 // the remainders fit. Every convergent formed has a denominator of at most
-// FRAC_DENOMINATOR and a numerator no larger, as in closest_take_32: the
-// partial quotient is compared with the room left, (FRAC_DENOMINATOR - k2)
-// / k1, first; where it does not fit, the largest semiconvergent within the
-// bound and the last convergent are the neighbours.
+// FRAC_DENOMINATOR and a numerator no larger: a partial quotient a fits
+// while a * k1 + k2 <= FRAC_DENOMINATOR, formed only where it cannot pass
+// 2^32 (a below 2^12, or k1 below 2^8 with a at most FRAC_DENOMINATOR; a
+// larger product passes FRAC_DENOMINATOR), so that no step divides twice.
+// Where it does not fit, the largest semiconvergent within the bound,
+// (t h1 + h2) / (t k1 + k2) for t = (FRAC_DENOMINATOR - k2) / k1, and the
+// last convergent are the neighbours.
 inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominator) noexcept
 {
     uint64_t p = denominator;
@@ -373,24 +376,27 @@ inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominato
     uint32_t k2 = 0U;
     bool above = false;
     for (;;) {
-        uint64_t a = 0U;
+        uint32_t a = 0U;
         uint64_t rest = 0U;
         if ((p >> 32U) != 0U) {
-            a = p / q;
+            const uint64_t quotient = p / q;
+            a = quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U
+                                            : static_cast<uint32_t>(quotient);
             rest = p % q;
         } else {
             a = static_cast<uint32_t>(p) / static_cast<uint32_t>(q);
             rest = static_cast<uint32_t>(p) % static_cast<uint32_t>(q);
         }
-        const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
-        if (a > room) {
+        if (a > FRAC_DENOMINATOR || (a >= 0x1000U && k1 >= 0x100U) ||
+            a * k1 + k2 > FRAC_DENOMINATOR) {
+            const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
             const uint32_t semi_p = room * h1 + h2;
             const uint32_t semi_q = room * k1 + k2;
             return above ? closest_fractions{semi_p, semi_q, h1, k1}
                          : closest_fractions{h1, k1, semi_p, semi_q};
         }
-        const uint32_t h = static_cast<uint32_t>(a) * h1 + h2;
-        const uint32_t k = static_cast<uint32_t>(a) * k1 + k2;
+        const uint32_t h = a * h1 + h2;
+        const uint32_t k = a * k1 + k2;
         if (rest == 0U) {
             return closest_fractions{h, k, h, k};
         }
@@ -557,8 +563,16 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
     uint32_t next[OUTPUT_COUNT] = {};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((set & outputs_bit(n)) != 0U) {
-            if (s.output[n].first > s.output[n].last) {
+            const outputs_output& o = s.output[n];
+            if (o.first > o.last) {
                 return outputs_vco{false, -1, 0U};
+            }
+            if (set == outputs_bit(n) && o.exact_from != 0U) {
+                const outputs_vco alone =
+                    o.exact_from != 0xFFFFFFFFU
+                        ? outputs_vco{true, OUTPUTS_PER_INTEGER + 1, o.exact_from}
+                        : outputs_vco{true, OUTPUTS_PER_INTEGER, o.first};
+                return alone.score >= floor ? alone : outputs_vco{false, -1, 0U};
             }
             next[n] = s.output[n].first;
         }
@@ -601,9 +615,11 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
 }
 
 // An output's setting at V on a PLL whose ratio is pll from the reference,
-// exact or not, with its lagging entry. Integer at V when V is in its progression: V = 4m above
-// 150 MHz, else V / m an even integer from 6 to 2048 (the chosen V of a
-// quadrature output is within its range).
+// exact or not, with its lagging entry. In a choice that rule 5 allows, an
+// output has an even integer divider exactly where V / m is an even
+// integer: 4 above 150 MHz, 6 to 2048 below, as an even V / m outside them
+// (4 at 150 MHz, V = 600 MHz; above 2048) leaves the output no divider, and
+// a quadrature output's V / m is within its range.
 [[gnu::noinline]] inline output_setting outputs_setting(const outputs_output& o,
                                                         uint32_t reference_hz, bool pll_b,
                                                         uint32_t v, const outputs_ratio& pll,
@@ -614,9 +630,7 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
     out.pll_b = pll_b;
     out.r_div_log2 = o.r_div_log2;
     const uint32_t d = v / o.m;
-    if (v % o.m == 0U &&
-        (o.m > PLAN_DIVIDE_BY_4_ABOVE_HZ ? d == 4U
-                                         : (d & 1U) == 0U && d >= 6U && d <= OUTPUTS_DIVIDER_MAX)) {
+    if (v % o.m == 0U && (d & 1U) == 0U) {
         out.divider = divider_ratio{d, 0U, 1U};
         out.integer_mode = !quadrature;
         out.divide_by_4 = d == 4U;
