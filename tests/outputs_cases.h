@@ -357,8 +357,19 @@ inline bool same_plan(const outputs_plan& x, const outputs_plan& y)
 }
 
 // Requests in the sample that the targets run; the host runs more of the
-// same sequence.
+// same sequence. Request i's configuration writes take drive i mod 4 and
+// the crystal loads in turn, on the host and the targets alike.
 constexpr uint32_t TARGET_SAMPLE_REQUESTS = 32U;
+
+inline output_drive sample_drive(uint32_t i)
+{
+    return static_cast<output_drive>(i % 4U);
+}
+
+inline crystal_load sample_load(uint32_t i)
+{
+    return i % 3U == 0U ? CRYSTAL_LOAD_6PF : i % 3U == 1U ? CRYSTAL_LOAD_8PF : CRYSTAL_LOAD_10PF;
+}
 
 // An output frequency from 2.5 kHz to 200 MHz, of every magnitude, round
 // (whole kHz or MHz) now and then, or a multiple, a fraction or the same of
