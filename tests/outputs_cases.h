@@ -288,46 +288,6 @@ constexpr outputs_row outputs_rows[] CASES_TABLE = {
     // clang-format on
 };
 
-// The requests that the targets run by name: rows of outputs_rows without
-// their plans, which beside the planner would not fit an ATmega328P's
-// flash. The host's suite holds each to its row there; each target's
-// report of their plans is held to the host's.
-struct request_row {
-    char name[cases::NAME_SIZE];
-    outputs_request request;
-};
-
-constexpr request_row target_rows[] CASES_TABLE = {
-    // clang-format off
-    {"audio_codec_and_usb_from_25_mhz",
-     {25000000U, {24576000U, 22579200U, 12000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"transceiver_vfo_bfo_lo_from_27_mhz",
-     {27000000U, {7074000U, 9000000U, 45000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"two_above_150_mhz",
-     {25000000U, {160000000U, 200000000U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"three_above_150_mhz_no_plan",
-     {25000000U, {160000000U, 180000000U, 200000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"quadrature_7074_khz",
-     {25000000U, {7074000U, 7074000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}}},
-    {"two_quadrature_pairs",
-     {25000000U, {7074000U, 7074000U, 14074000U, 14074000U, 0U, 0U}, {L, 0U, L, 2U, L, L}}},
-    {"six_outputs_from_25_mhz",
-     {25000000U, {10000000U, 20000000U, 25000000U, 50000000U, 100000000U, 125000000U}, {L, L, L, L, L, L}}},
-    {"fractional_divider_inexact",
-     {25000000U, {4426518U, 35955983U, 53000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"integer_divider_inexact_vco",
-     {27000000U, {4000000U, 39751769U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"prime_reference_every_output_inexact",
-     {10000019U, {10000000U, 20000000U, 3000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"lowest_and_highest_output",
-     {25000000U, {2500U, 0U, 0U, 0U, 200000000U, 0U}, {L, L, L, L, L, L}}},
-    {"four_outputs_from_40_mhz",
-     {40000000U, {33333333U, 27000000U, 1000000U, 48000U, 0U, 0U}, {L, L, L, L, L, L}}},
-    {"lags_an_output_that_lags",
-     {25000000U, {10000000U, 10000000U, 10000000U, 0U, 0U, 0U}, {L, 0U, 1U, L, L, L}}},
-    // clang-format on
-};
-
 constexpr bool same_ratio(divider_ratio x, divider_ratio y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c;

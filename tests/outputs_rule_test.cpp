@@ -3,11 +3,9 @@
 // of thousands of requests against the enumeration of every choice
 // (outputs_brute.h), whose own arithmetic is checked here too.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -116,33 +114,6 @@ TEST_P(OutputsRows, EnumerationGivesTheWorkedPlan)
 
 INSTANTIATE_TEST_SUITE_P(Rule, OutputsRows, testing::ValuesIn(outputs_cases::outputs_rows),
                          row_name);
-
-// The requests that the targets run by name are rows of the table, where
-// their plans are worked out.
-bool same_request(const outputs_request& x, const outputs_request& y)
-{
-    bool same = x.reference_hz == y.reference_hz;
-    for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        same = same && element(x.output_hz, n) == element(y.output_hz, n) &&
-               element(x.lags, n) == element(y.lags, n);
-    }
-    return same;
-}
-
-TEST(TargetRows, AreRowsOfTheTable)
-{
-    for (std::size_t i = 0U; i < std::size(outputs_cases::target_rows); ++i) {
-        const outputs_cases::request_row& target = element(outputs_cases::target_rows, i);
-        const std::string name = static_cast<const char*>(target.name);
-        const auto* row = std::find_if(std::begin(outputs_cases::outputs_rows),
-                                       std::end(outputs_cases::outputs_rows),
-                                       [&name](const outputs_cases::outputs_row& r) {
-                                           return name == static_cast<const char*>(r.name);
-                                       });
-        ASSERT_NE(row, std::end(outputs_cases::outputs_rows)) << name;
-        EXPECT_TRUE(same_request(target.request, row->request)) << name;
-    }
-}
 
 // One output alone: the plan is plan_clock_exact's, on PLL A.
 struct single_row {

@@ -18,6 +18,10 @@
 #include "../divider_cases.h"
 #include "../plan_cases.h"
 #include "support/text.h"
+// The program of the plans for several outputs instead, on each core.
+#ifdef FRACDIV_OUTPUTS_CHECKS
+#include "outputs_checks.h"
+#endif
 
 // Pairs in the sample: enough to reach every shift of the divisor many
 // times, few enough for a simulated 16 MHz core.
@@ -180,7 +184,11 @@ private:
 template <typename Put>
 bool run_checks(Put put)
 {
+#ifdef FRACDIV_OUTPUTS_CHECKS
+    return run_outputs_checks(put);
+#else
     return checks<Put>(put).run();
+#endif
 }
 
 #endif
