@@ -12,6 +12,9 @@
 #   one exact frequency change (plan_clock_exact, both encode_divider_params,
 #     both register blocks): 10000 cycles at the median, 40000 at most,
 #     3072 bytes
+#   one whole-chip configuration of three outputs (plan_outputs and
+#     configuration_writes): 8000000 cycles at most, 8192 bytes; a Timer1
+#     interrupt counts its overflows, so the figures take 32 bits
 cmake_minimum_required(VERSION 3.25)
 
 function(flash program result)
@@ -28,10 +31,12 @@ endfunction()
 set(over "")
 
 # measure(<what> <cycles program> <header> <median limit> <max limit>
-#         <flash without> <flash with> <flash limit>): a median limit of 0
-# sets none. The program prints lines of "<cycles> <operands...> <name>".
+#         <flash without> <flash with> <flash limit> [<simavr_run options>...]):
+# a median limit of 0 sets none; the options go to simavr_run (--cycles N
+# for a program that runs longer than a simulated second). The program
+# prints lines of "<cycles> <operands...> <name>".
 function(measure what program header median_limit max_limit without with flash_limit)
-    execute_process(COMMAND ${RUNNER} --halt ${PROGRAMS}/${program}.elf
+    execute_process(COMMAND ${RUNNER} --halt ${ARGN} ${PROGRAMS}/${program}.elf
         OUTPUT_VARIABLE table RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR table STREQUAL "")
         message(FATAL_ERROR "the cycle count of ${what} did not run (${status}):\n${table}")
@@ -78,6 +83,10 @@ measure("one frequency change: plan_clock, both encode_divider_params, both regi
     plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
 measure("one exact frequency change: plan_clock_exact, both encode_divider_params, both register blocks"
     exact_cycles "reference output" 10000 40000 plan_flash_without_change exact_flash_with_change 3072)
+measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
+    outputs_cycles "reference output_0 output_1 output_2" 0 8000000
+    outputs_flash_without_configuration outputs_flash_with_configuration 8192
+    --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -151,10 +151,11 @@ struct outputs_plan {
 // The cost grows with the candidates of the outputs, about 300 MHz / 2m
 // each (16 for 10 MHz, 300 for 500 kHz), walked once for each set of
 // outputs the output is in (4 sets of 3 outputs, 32 of 6), and with how
-// rarely they make the PLL exact. On an ATmega328P at 16 MHz, three outputs
-// from a 10, 20, 24, 25, 26, 27, 30 or 40 MHz crystal took at most 3.3
-// million cycles (0.2 s) over 8000 random sets, and 6.6 million from
-// references with a large prime factor.
+// rarely they make the PLL exact. On an ATmega328P at 16 MHz, of 15000
+// random sets of three outputs from 10, 20, 24, 25, 26, 27, 30 and 40 MHz
+// crystals the slowest took 3.1 million cycles (0.2 s); of 15000 more, a
+// quarter of them from references anywhere in 10 MHz to 40 MHz, the slowest
+// took 6.6 million, from a prime reference.
 //
 // Where a step keeps large records in its frame, the steps it calls are
 // kept out of line ([[gnu::noinline]], which GCC and Clang take): a small
