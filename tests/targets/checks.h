@@ -33,6 +33,10 @@
 #include "../plan_cases.h"
 #include "retune_checks.h"
 #include "support/text.h"
+// The program of the plans for several outputs instead, on each core.
+#ifdef FRACDIV_OUTPUTS_CHECKS
+#include "outputs_checks.h"
+#endif
 
 // Pairs in the sample: enough to reach every shift of the divisor many
 // times, few enough for a simulated 16 MHz core.
@@ -253,6 +257,8 @@ bool run_checks(Put put)
     return checks<Put>(put).run_exact();
 #elif defined(FRACDIV_RETUNE_CHECKS)
     return run_retune_checks(put);
+#elif defined(FRACDIV_OUTPUTS_CHECKS)
+    return run_outputs_checks(put);
 #else
     return checks<Put>(put).run();
 #endif

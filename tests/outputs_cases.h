@@ -1,0 +1,415 @@
+// The plan for several outputs: a table of requests and their plans, worked
+// out from the rule apart from the code under test (the figures of the
+// commented rows by hand with exact fractions, the rest by the enumeration
+// of tests/outputs_brute.h), and a sample of requests that the host checks
+// against that enumeration and the targets run to the host's report.
+// Shared by the host's suite and the target checks: C++11 with <stdint.h>
+// alone, the table in flash on AVR.
+
+#ifndef FRACDIV_TESTS_OUTPUTS_CASES_H
+#define FRACDIV_TESTS_OUTPUTS_CASES_H
+
+#include <stdint.h>
+
+#include <fracdiv.h>
+
+#include "divider_cases.h"
+#include "plan/outputs.h"
+#include "table.h"
+
+namespace outputs_cases {
+
+// In the table: an output that lags none, and one that is off.
+constexpr uint8_t L = NOT_LAGGING;
+constexpr output_setting OFF = {false, false, {0U, 0U, 0U}, false, 0U, false, 0U, false};
+constexpr outputs_plan NO_PLAN_FOR_OUTPUTS = {
+    false, {false, false}, {{0U, 0U, 0U}, {0U, 0U, 0U}}, {OFF, OFF, OFF, OFF, OFF, OFF}};
+
+struct outputs_row {
+    char name[cases::NAME_SIZE];
+    outputs_request request;
+    outputs_plan plan;
+};
+
+constexpr outputs_row outputs_rows[] CASES_TABLE = {
+    // name, then the request: reference, output 0 to 5 (0: off), which
+    // output each lags; then the plan: ok, PLL A and B used, their feedback
+    // ratios, and each output's on, PLL B, divider, integer mode, log2 R,
+    // divide-by-4, phase and exact.
+    // clang-format off
+    // The two audio clocks' least common multiple is 3.6 GHz and either one's
+    // with 12 MHz is above 900 MHz: two integer dividers at most. The lowest
+    // V of PLL A with two is 50 * 12 MHz = 600 MHz, where 24.576 MHz divides
+    // by 3125/128 = 24 + 53/128; 22.5792 MHz takes PLL B at 28 * 22.5792 MHz
+    // = 632.2176 MHz, 395136/15625 of 25 MHz.
+    {"audio_codec_and_usb_from_25_mhz",
+     {25000000U, {24576000U, 22579200U, 12000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {25U, 4511U, 15625U}},
+      {{true, false, {24U, 53U, 128U}, false, 0U, false, 0U, true},
+       {true, true, {28U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {50U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    // 9 and 45 MHz share PLL B at 14 * 45 MHz = 630 MHz (70/3 of 27 MHz);
+    // 7.074 MHz has no even multiple in common with either below 900 MHz:
+    // PLL A at 86 * 7.074 MHz = 608.364 MHz, 5633/250 of 27 MHz.
+    {"transceiver_vfo_bfo_lo_from_27_mhz",
+     {27000000U, {7074000U, 9000000U, 45000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{22U, 133U, 250U}, {23U, 1U, 3U}},
+      {{true, false, {86U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {70U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {14U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    // The divide-by-4 mode takes V = 4m: 640 MHz (128/5) and 800 MHz (32).
+    {"two_above_150_mhz",
+     {25000000U, {160000000U, 200000000U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{25U, 3U, 5U}, {32U, 0U, 1U}},
+      {{true, false, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       {true, true, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF, OFF, OFF, OFF}}},
+    {"two_above_150_mhz_alike",
+     {25000000U, {180000000U, 0U, 0U, 180000000U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, false}, {{28U, 4U, 5U}, {0U, 0U, 0U}},
+      {{true, false, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF, OFF,
+       {true, false, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF, OFF}}},
+    // Three VCOs of 4m each, two PLLs.
+    {"three_above_150_mhz_no_plan",
+     {25000000U, {160000000U, 180000000U, 200000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"three_above_150_mhz_two_alike",
+     {27000000U, {155000000U, 190000000U, 155000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{22U, 26U, 27U}, {28U, 4U, 27U}},
+      {{true, false, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       {true, true, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       {true, false, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF, OFF, OFF}}},
+    // Both fit PLL A at 640 MHz (10 MHz by 64), but PLL A's lower V of
+    // 600 MHz, with 160 MHz on B, has as many integer and exact outputs.
+    {"above_150_mhz_beside_a_lower_output",
+     {25000000U, {10000000U, 160000000U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {25U, 3U, 5U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF, OFF, OFF, OFF}}},
+    // 150 MHz takes no divide-by-4 mode: divider 6 at 900 MHz, on PLL B
+    // beside PLL A's lower 600 MHz.
+    {"at_150_mhz_divider_6_on_pll_b",
+     {25000000U, {10000000U, 150000000U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {36U, 0U, 1U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {6U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF, OFF}}},
+    {"same_output_twice_one_pll",
+     {25000000U, {10000000U, 0U, 0U, 0U, 0U, 10000000U}, {L, L, L, L, L, L}},
+     {true, {true, false}, {{24U, 0U, 1U}, {0U, 0U, 0U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF, OFF,
+       {true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true}}}},
+    // Divider 86 (608.364 MHz, 152091/6250 of 25 MHz), both with bit 6
+    // clear; output 1's phase is 86 quarters of the VCO's period.
+    {"quadrature_7074_khz",
+     {25000000U, {7074000U, 7074000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     {true, {true, false}, {{24U, 2091U, 6250U}, {0U, 0U, 0U}},
+      {{true, false, {86U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, false, {86U, 0U, 1U}, false, 0U, false, 86U, true},
+       OFF, OFF, OFF, OFF}}},
+    // 600 MHz / 4.8 MHz = 125: the first even divider is 126, the largest
+    // that a quadrature pair takes (604.8 MHz = 24 + 24/125 of 25 MHz).
+    {"quadrature_at_divider_126",
+     {25000000U, {4800000U, 4800000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     {true, {true, false}, {{24U, 24U, 125U}, {0U, 0U, 0U}},
+      {{true, false, {126U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, false, {126U, 0U, 1U}, false, 0U, false, 126U, true},
+       OFF, OFF, OFF, OFF}}},
+    // 100 MHz takes divider 6 or 8 alone.
+    {"quadrature_below_divider_10_no_plan",
+     {25000000U, {100000000U, 100000000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    // 900 MHz / 90 MHz = 10, the smallest divider of a quadrature pair.
+    {"quadrature_at_divider_10",
+     {25000000U, {90000000U, 90000000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     {true, {true, false}, {{36U, 0U, 1U}, {0U, 0U, 0U}},
+      {{true, false, {10U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, false, {10U, 0U, 1U}, false, 0U, false, 10U, true},
+       OFF, OFF, OFF, OFF}}},
+    // 600 MHz / 4.7 MHz = 127.7: every even divider is above 126.
+    {"quadrature_above_126_no_plan",
+     {25000000U, {4700000U, 4700000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"quadrature_1_mhz_no_plan",
+     {25000000U, {1000000U, 1000000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"quadrature_above_150_mhz_no_plan",
+     {25000000U, {160000000U, 160000000U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"quadrature_beside_another_output",
+     {25000000U, {10000000U, 0U, 14200000U, 14200000U, 0U, 0U}, {L, L, L, 2U, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {24U, 124U, 125U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF,
+       {true, true, {44U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, true, {44U, 0U, 1U}, false, 0U, false, 44U, true},
+       OFF, OFF}}},
+    {"quadrature_lower_output_lags",
+     {27000000U, {14200000U, 14200000U, 0U, 0U, 0U, 0U}, {1U, L, L, L, L, L}},
+     {true, {true, false}, {{23U, 19U, 135U}, {0U, 0U, 0U}},
+      {{true, false, {44U, 0U, 1U}, false, 0U, false, 44U, true},
+       {true, false, {44U, 0U, 1U}, false, 0U, false, 0U, true},
+       OFF, OFF, OFF, OFF}}},
+    {"two_outputs_lag_one",
+     {25000000U, {10000000U, 10000000U, 10000000U, 0U, 0U, 0U}, {L, 0U, 0U, L, L, L}},
+     {true, {true, false}, {{24U, 0U, 1U}, {0U, 0U, 0U}},
+      {{true, false, {60U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, false, {60U, 0U, 1U}, false, 0U, false, 60U, true},
+       {true, false, {60U, 0U, 1U}, false, 0U, false, 60U, true},
+       OFF, OFF, OFF}}},
+    {"two_quadrature_pairs",
+     {25000000U, {7074000U, 7074000U, 14074000U, 14074000U, 0U, 0U}, {L, 0U, L, 2U, L, L}},
+     {true, {true, true}, {{24U, 2091U, 6250U}, {24U, 2407U, 3125U}},
+      {{true, false, {86U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, false, {86U, 0U, 1U}, false, 0U, false, 86U, true},
+       {true, true, {44U, 0U, 1U}, false, 0U, false, 0U, true},
+       {true, true, {44U, 0U, 1U}, false, 0U, false, 44U, true},
+       OFF, OFF}}},
+    {"six_outputs_from_25_mhz",
+     {25000000U, {10000000U, 20000000U, 25000000U, 50000000U, 100000000U, 125000000U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {30U, 0U, 1U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {30U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {24U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {12U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {6U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {6U, 0U, 1U}, true, 0U, false, 0U, true}}}},
+    {"two_outputs_share_pll_b",
+     {25000000U, {10000000U, 7000000U, 11000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 0U, 1U}, {24U, 16U, 25U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {88U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {56U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    {"odd_hertz_beside_audio_all_exact",
+     {25000000U, {24576000U, 22579200U, 7000001U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{25U, 4511U, 15625U}, {26U, 687503U, 781250U}},
+      {{true, false, {25U, 29U, 40U}, false, 0U, false, 0U, true},
+       {true, false, {28U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {96U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    // No two of the three share a PLL as integers: 35955983 Hz divides PLL
+    // A's 619.71252 MHz (140 * 4426518 Hz) by the nearer neighbour of
+    // 88530360/5136569, whose denominator is above 1048575.
+    {"fractional_divider_inexact",
+     {25000000U, {4426518U, 35955983U, 53000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 492813U, 625000U}, {25U, 11U, 25U}},
+      {{true, false, {140U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {17U, 240359U, 1021456U}, false, 0U, false, 0U, false},
+       {true, true, {12U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    // 37 MHz is exact on either PLL (16 + 32/37 on A, 631.76305 MHz / 37 MHz
+    // on B): the smaller mask of the outputs on PLL B keeps it on A.
+    {"tie_keeps_fractional_output_on_pll_a",
+     {40000000U, {24000000U, 37000000U, 12635261U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{15U, 3U, 5U}, {15U, 635261U, 800000U}},
+      {{true, false, {26U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {16U, 32U, 37U}, false, 0U, false, 0U, true},
+       {true, true, {50U, 0U, 1U}, true, 0U, false, 0U, true},
+       OFF, OFF, OFF}}},
+    {"integer_divider_inexact_vco",
+     {27000000U, {4000000U, 39751769U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{22U, 2U, 9U}, {23U, 335449U, 602671U}},
+      {{true, false, {150U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {16U, 0U, 1U}, true, 0U, false, 0U, false},
+       OFF, OFF, OFF, OFF}}},
+    {"prime_reference_every_output_inexact",
+     {10000019U, {10000000U, 20000000U, 3000000U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, false}, {{59U, 657821U, 657896U}, {0U, 0U, 0U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, false},
+       {true, false, {30U, 0U, 1U}, true, 0U, false, 0U, false},
+       {true, false, {200U, 0U, 1U}, true, 0U, false, 0U, false},
+       OFF, OFF, OFF}}},
+    {"lowest_outputs_r_128",
+     {25000000U, {2500U, 3000U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 8U, 625U}, {24U, 72U, 3125U}},
+      {{true, false, {1876U, 0U, 1U}, true, 7U, false, 0U, true},
+       {true, true, {1564U, 0U, 1U}, true, 7U, false, 0U, true},
+       OFF, OFF, OFF, OFF}}},
+    {"lowest_and_highest_output",
+     {25000000U, {2500U, 0U, 0U, 0U, 200000000U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 8U, 625U}, {32U, 0U, 1U}},
+      {{true, false, {1876U, 0U, 1U}, true, 7U, false, 0U, true},
+       OFF, OFF, OFF,
+       {true, true, {4U, 0U, 1U}, true, 0U, true, 0U, true},
+       OFF}}},
+    {"four_outputs_from_40_mhz",
+     {40000000U, {33333333U, 27000000U, 1000000U, 48000U, 0U, 0U}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{15U, 129U, 625U}, {16U, 1U, 5U}},
+      {{true, false, {18U, 250182U, 1010101U}, false, 0U, false, 0U, true},
+       {true, true, {24U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, true, {648U, 0U, 1U}, true, 0U, false, 0U, true},
+       {true, false, {792U, 0U, 1U}, true, 4U, false, 0U, true},
+       OFF, OFF}}},
+    // Rule 1: each bad request its own row.
+    {"reference_below_range",
+     {9999999U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"reference_above_range",
+     {40000001U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"no_output_on",
+     {25000000U, {0U, 0U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"output_below_range",
+     {25000000U, {10000000U, 2499U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"output_above_range",
+     {25000000U, {10000000U, 0U, 200000001U, 0U, 0U, 0U}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lags_an_output_above_5",
+     {25000000U, {10000000U, 10000000U, 0U, 0U, 0U, 0U}, {L, 6U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lags_itself",
+     {25000000U, {10000000U, 10000000U, 0U, 0U, 0U, 0U}, {L, 1U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lagging_output_off",
+     {25000000U, {10000000U, 10000000U, 0U, 0U, 0U, 0U}, {L, L, 0U, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lagged_output_off",
+     {25000000U, {10000000U, 10000000U, 0U, 0U, 0U, 0U}, {L, 4U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lags_a_different_frequency",
+     {25000000U, {10000000U, 10000001U, 0U, 0U, 0U, 0U}, {L, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"lags_an_output_that_lags",
+     {25000000U, {10000000U, 10000000U, 10000000U, 0U, 0U, 0U}, {L, 0U, 1U, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    {"two_outputs_lag_each_other",
+     {25000000U, {10000000U, 10000000U, 0U, 0U, 0U, 0U}, {1U, 0U, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
+    // clang-format on
+};
+
+constexpr bool same_ratio(divider_ratio x, divider_ratio y)
+{
+    return x.a == y.a && x.b == y.b && x.c == y.c;
+}
+
+inline bool same_setting(const output_setting& x, const output_setting& y)
+{
+    return x.on == y.on && x.pll_b == y.pll_b && same_ratio(x.divider, y.divider) &&
+           x.integer_mode == y.integer_mode && x.r_div_log2 == y.r_div_log2 &&
+           x.divide_by_4 == y.divide_by_4 && x.phase == y.phase && x.exact == y.exact;
+}
+
+// Every field of two plans.
+inline bool same_plan(const outputs_plan& x, const outputs_plan& y)
+{
+    bool same = x.ok == y.ok;
+    for (unsigned i = 0U; i < 2U; ++i) {
+        // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): i is below 2
+        same = same && x.pll_used[i] == y.pll_used[i] && same_ratio(x.pll[i], y.pll[i]);
+        // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+    }
+    for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): n is an output
+        same = same && same_setting(x.output[n], y.output[n]);
+    }
+    return same;
+}
+
+// Requests in the sample that the targets run; the host runs more of the
+// same sequence. Request i's configuration writes take drive i mod 4 and
+// the crystal loads in turn, on the host and the targets alike.
+constexpr uint32_t TARGET_SAMPLE_REQUESTS = 32U;
+
+inline output_drive sample_drive(uint32_t i)
+{
+    return static_cast<output_drive>(i % 4U);
+}
+
+inline crystal_load sample_load(uint32_t i)
+{
+    return i % 3U == 0U ? CRYSTAL_LOAD_6PF : i % 3U == 1U ? CRYSTAL_LOAD_8PF : CRYSTAL_LOAD_10PF;
+}
+
+// An output frequency from 2.5 kHz to 200 MHz, of every magnitude, round
+// (whole kHz or MHz) now and then, or a multiple, a fraction or the same of
+// previous (0: none yet).
+inline uint32_t sample_output_hz(cases::sample& random, uint32_t previous)
+{
+    const uint32_t kind = random.next() % 8U;
+    const uint32_t shift = random.next() % 24U;
+    uint32_t hz = 2500U + (random.next() >> shift) % 199997501U;
+    if (kind == 4U) {
+        hz = hz / 1000U * 1000U;
+    } else if (kind == 5U) {
+        hz = (1U + random.next() % 200U) * 1000000U;
+    } else if (kind == 6U && previous != 0U) {
+        // At most 4 times 200 MHz: 32 bits hold it.
+        const uint32_t k = 2U + random.next() % 3U;
+        hz = random.next() % 2U == 0U ? previous * k : previous / k;
+    } else if (kind == 7U && previous != 0U) {
+        hz = previous;
+    }
+    return hz < 2500U ? 2500U : hz > 200000000U ? 200000000U : hz;
+}
+
+// Request i of the sample: references 10, 25, 26, 27 and 40 MHz and others
+// in range; 2 to 4 outputs on, anywhere among 0 to 5; one in four with a
+// quadrature pair, at a frequency near the range that such a pair takes or
+// at any.
+inline outputs_request sample_request(cases::sample& random, uint32_t i)
+{
+    outputs_request request = {0U, {0U, 0U, 0U, 0U, 0U, 0U}, {L, L, L, L, L, L}};
+    switch (i % 6U) {
+        case 0U:
+            request.reference_hz = 10000000U;
+            break;
+        case 1U:
+            request.reference_hz = 25000000U;
+            break;
+        case 2U:
+            request.reference_hz = 26000000U;
+            break;
+        case 3U:
+            request.reference_hz = 27000000U;
+            break;
+        case 4U:
+            request.reference_hz = 40000000U;
+            break;
+        default:
+            request.reference_hz = 10000000U + random.next() % 30000001U;
+            break;
+    }
+    const uint32_t count = 2U + random.next() % 3U;
+    uint32_t previous = 0U;
+    uint8_t first = OUTPUT_COUNT;
+    uint8_t second = OUTPUT_COUNT;
+    for (uint32_t placed = 0U; placed < count;) {
+        const auto n = static_cast<uint8_t>(random.next() % OUTPUT_COUNT);
+        // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): n is an output
+        if (request.output_hz[n] == 0U) {
+            previous = sample_output_hz(random, previous);
+            request.output_hz[n] = previous;
+            ++placed;
+            second = placed == 2U ? n : second;
+            first = placed == 1U ? n : first;
+        }
+    }
+    if (i % 4U == 3U) {
+        const uint32_t hz = random.next() % 2U == 0U ? 4700000U + random.next() % 90300001U
+                                                     : request.output_hz[first];
+        request.output_hz[first] = hz;
+        request.output_hz[second] = hz;
+        if (random.next() % 2U == 0U) {
+            request.lags[second] = first;
+        } else {
+            request.lags[first] = second;
+        }
+        // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+    }
+    return request;
+}
+
+}  // namespace outputs_cases
+
+#endif
