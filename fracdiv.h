@@ -10,6 +10,8 @@
 // wanted output frequency; plan_clock_exact, the same with any feedback
 // denominator, exact wherever the chip can be; plan_retune, a new output by
 // the PLL alone.
+// plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
+// every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output.
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
@@ -20,6 +22,7 @@
 #include "divider/closest.h"
 #include "divider/divider.h"
 #include "i2c/i2c.h"
+#include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 

@@ -1,0 +1,272 @@
+// plan_outputs on the host: requests whose plans are worked out by hand
+// from the rule in plan/outputs.h, requests that the rule refuses, and one
+// output against plan_clock_exact.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plan/outputs.h"
+#include "plan/plan.h"
+#include "registers/registers.h"
+
+// The records' fields compared, and printed where a test fails; beside
+// the records, where the tests' lookups find them.
+bool operator==(const divider_ratio& x, const divider_ratio& y)
+{
+    return x.a == y.a && x.b == y.b && x.c == y.c;
+}
+
+void PrintTo(const divider_ratio& r, std::ostream* out)
+{
+    *out << r.a << " + " << r.b << "/" << r.c;
+}
+
+bool operator==(const output_setting& x, const output_setting& y)
+{
+    return x.on == y.on && x.pll_b == y.pll_b && x.divider == y.divider &&
+           x.integer_mode == y.integer_mode && x.r_div_log2 == y.r_div_log2 &&
+           x.divide_by_4 == y.divide_by_4 && x.phase == y.phase && x.exact == y.exact;
+}
+
+void PrintTo(const output_setting& o, std::ostream* out)
+{
+    if (!o.on) {
+        *out << "off";
+        return;
+    }
+    *out << (o.pll_b ? "PLL B, " : "PLL A, ");
+    PrintTo(o.divider, out);
+    *out << (o.integer_mode ? ", integer mode" : ", fractional mode") << ", R = 2^"
+         << unsigned{o.r_div_log2} << (o.divide_by_4 ? ", divide by 4" : "") << ", phase "
+         << unsigned{o.phase} << (o.exact ? ", exact" : ", inexact");
+}
+
+bool operator==(const outputs_plan& x, const outputs_plan& y)
+{
+    bool same = x.ok == y.ok;
+    for (std::uint8_t p = 0U; p < 2U; ++p) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): p is a PLL
+        same = same && x.pll_used[p] == y.pll_used[p] && x.pll[p] == y.pll[p];
+    }
+    for (std::uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): n is an output
+        same = same && x.output[n] == y.output[n];
+    }
+    return same;
+}
+
+void PrintTo(const outputs_plan& plan, std::ostream* out)
+{
+    *out << (plan.ok ? "a plan" : "no plan") << "; PLL A ";
+    PrintTo(plan.pll[0], out);
+    *out << (plan.pll_used[0] ? "" : " (unused)") << "; PLL B ";
+    PrintTo(plan.pll[1], out);
+    *out << (plan.pll_used[1] ? "" : " (unused)");
+    unsigned n = 0U;
+    for (const output_setting& o : plan.output) {
+        *out << "; output " << n++ << ": ";
+        PrintTo(o, out);
+    }
+}
+
+namespace {
+
+constexpr std::uint8_t N = NOT_LAGGING;
+
+// An output's setting with an even integer divider d: in the integer mode
+// outside a quadrature pair, exact where its PLL is.
+constexpr output_setting integer_divider(bool pll_b, std::uint32_t d, std::uint8_t r_div_log2 = 0U,
+                                         bool quadrature = false, std::uint8_t phase = 0U)
+{
+    return output_setting{true, pll_b, {d, 0U, 1U}, !quadrature, r_div_log2, d == 4U, phase, true};
+}
+
+constexpr output_setting OFF = {false, false, {0U, 0U, 0U}, false, 0U, false, 0U, false};
+
+struct plan_row {
+    const char* name;
+    outputs_request request;
+    outputs_plan plan;
+};
+
+void PrintTo(const plan_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Each worked out from the rule by hand:
+//   - audio: 24.576, 22.5792 and 12 MHz meet two by two at no VCO, so two
+//     even integer dividers at most, one a PLL; 600 MHz, the lowest VCO,
+//     gives 12 MHz d = 50 and 24.576 MHz 24 + 53/128 exactly on PLL A;
+//     22.5792 MHz then has its lowest VCO on PLL B, d = 28, 632.2176 MHz =
+//     25 MHz * (25 + 4511/15625).
+//   - quadrature: the pair takes d = 86 to 126, every one exact from 25 MHz
+//     (25 MHz / gcd(7.074 MHz, 25 MHz) = 12500), the lowest 608.364 MHz =
+//     25 MHz * (24 + 2091/6250); 10 MHz alone on PLL B, d = 60.
+//   - two above 150 MHz: 800 and 640 MHz, one a PLL; 10 MHz is d = 80 on
+//     A or d = 64 on B, both exact with the same VCOs: the smaller mask puts
+//     it on A. 640 MHz = 25 MHz * (25 + 3/5).
+//   - watch crystal: 32.768 kHz (R = 16, m = 524288 Hz) meets neither 10
+//     nor 12 MHz, which meet at 600 MHz, so PLL A holds 32.768 kHz alone at
+//     its lowest VCO, d = 1146, 600834048 Hz = 25 MHz * (24 + 13032/390625).
+//   - three of one frequency, two lagging the first: d = 60 at 600 MHz.
+const plan_row plan_rows[] = {
+    {"audio_from_25_mhz",
+     {25000000U, {24576000U, 22579200U, 12000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {true,
+      {true, true},
+      {{24U, 0U, 1U}, {25U, 4511U, 15625U}},
+      {{true, false, {24U, 53U, 128U}, false, 0U, false, 0U, true},
+       integer_divider(true, 28U),
+       integer_divider(false, 50U),
+       OFF,
+       OFF,
+       OFF}}},
+    {"quadrature_pair_beside_10_mhz",
+     {25000000U, {7074000U, 7074000U, 10000000U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}},
+     {true,
+      {true, true},
+      {{24U, 2091U, 6250U}, {24U, 0U, 1U}},
+      {integer_divider(false, 86U, 0U, true), integer_divider(false, 86U, 0U, true, 86U),
+       integer_divider(true, 60U), OFF, OFF, OFF}}},
+    {"two_above_150_mhz_and_10_mhz",
+     {25000000U, {200000000U, 160000000U, 10000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {true,
+      {true, true},
+      {{32U, 0U, 1U}, {25U, 3U, 5U}},
+      {integer_divider(false, 4U), integer_divider(true, 4U), integer_divider(false, 80U), OFF, OFF,
+       OFF}}},
+    {"watch_crystal_alone_on_pll_a",
+     {25000000U, {32768U, 10000000U, 12000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {true,
+      {true, true},
+      {{24U, 13032U, 390625U}, {24U, 0U, 1U}},
+      {integer_divider(false, 1146U, 4U), integer_divider(true, 60U), integer_divider(true, 50U),
+       OFF, OFF, OFF}}},
+    {"two_outputs_lag_one",
+     {25000000U, {0U, 10000000U, 10000000U, 10000000U, 0U, 0U}, {N, N, 1U, 1U, N, N}},
+     {true,
+      {true, false},
+      {{24U, 0U, 1U}, {0U, 0U, 0U}},
+      {OFF, integer_divider(false, 60U, 0U, true), integer_divider(false, 60U, 0U, true, 60U),
+       integer_divider(false, 60U, 0U, true, 60U), OFF, OFF}}},
+};
+
+class PlanRows : public testing::TestWithParam<plan_row> {};
+
+TEST_P(PlanRows, PlanIsTheHandWorkedOne)
+{
+    EXPECT_EQ(plan_outputs(GetParam().request), GetParam().plan);
+}
+
+template <typename Row>
+std::string row_name(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlanRows, testing::ValuesIn(plan_rows), row_name<plan_row>);
+
+struct refused_row {
+    const char* name;
+    outputs_request request;
+};
+
+void PrintTo(const refused_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const refused_row refused_rows[] = {
+    {"reference_below_10_mhz", {9999999U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"reference_above_40_mhz", {40000001U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"no_output_on", {25000000U, {0U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"output_below_2_5_khz", {25000000U, {10000000U, 2499U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"output_above_200_mhz",
+     {25000000U, {10000000U, 0U, 200000001U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"output_lags_itself", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {0U, N, N, N, N, N}}},
+    {"output_lags_no_output", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {6U, N, N, N, N, N}}},
+    {"output_lags_an_output_that_is_off",
+     {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {1U, N, N, N, N, N}}},
+    {"output_that_is_off_lags", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+    {"output_lags_another_frequency",
+     {25000000U, {10000000U, 10000001U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+    {"output_lags_a_lagging_output",
+     {25000000U, {10000000U, 10000000U, 10000000U, 0U, 0U, 0U}, {N, 0U, 1U, N, N, N}}},
+    {"three_above_150_mhz_at_three_frequencies",
+     {25000000U, {160000000U, 170000000U, 180000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    // 1 MHz needs d >= 600 and 100 MHz d <= 9: neither pair has one from 10
+    // to 126.
+    {"quadrature_pair_at_1_mhz",
+     {25000000U, {1000000U, 1000000U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+    {"quadrature_pair_at_100_mhz",
+     {25000000U, {100000000U, 100000000U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+};
+
+class RefusedRows : public testing::TestWithParam<refused_row> {};
+
+TEST_P(RefusedRows, NoPlanAndEveryFieldZero)
+{
+    EXPECT_EQ(plan_outputs(GetParam().request), outputs_plan{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RefusedRows, testing::ValuesIn(refused_rows),
+                         row_name<refused_row>);
+
+// One output on, on any of the six: the plan is plan_clock_exact's, on PLL
+// A in the integer mode, exact where its achieved output is the wanted one.
+struct single_row {
+    const char* name;
+    std::uint32_t reference_hz;
+    std::uint32_t output_hz;
+    std::uint8_t n;
+};
+
+void PrintTo(const single_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const single_row single_rows[] = {
+    {"ten_mhz_on_output_0", 25000000U, 10000000U, 0U},
+    {"watch_crystal_on_output_5", 25000000U, 32768U, 5U},
+    {"lowest_output_on_output_1", 25000000U, 2500U, 1U},
+    {"highest_output_on_output_4", 40000000U, 200000000U, 4U},
+    {"inexact_at_divider_6", 25000000U, 144000001U, 3U},
+    {"inexact_divide_by_4", 27000000U, 199999997U, 2U},
+    {"just_above_150_mhz_from_27_mhz", 27000000U, 150000001U, 0U},
+    {"most_candidates_from_27_mhz", 27000000U, 567109U, 1U},
+    {"lowest_reference", 10000000U, 7074000U, 2U},
+};
+
+class SingleRows : public testing::TestWithParam<single_row> {};
+
+TEST_P(SingleRows, PlanIsPlanClockExacts)
+{
+    const single_row& row = GetParam();
+    const clock_plan exact = plan_clock_exact(row.reference_hz, row.output_hz);
+    outputs_request request{row.reference_hz, {0U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}};
+    outputs_plan expected{
+        true, {true, false}, {exact.pll, {0U, 0U, 0U}}, {OFF, OFF, OFF, OFF, OFF, OFF}};
+    // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): row.n is an output
+    request.output_hz[row.n] = row.output_hz;
+    expected.output[row.n] = output_setting{
+        true,
+        false,
+        exact.output,
+        true,
+        exact.r_div_log2,
+        exact.divide_by_4,
+        0U,
+        exact.output_numerator == std::uint64_t{row.output_hz} * exact.output_denominator};
+    // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+    ASSERT_TRUE(exact.ok);
+    EXPECT_EQ(plan_outputs(request), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SingleRows, testing::ValuesIn(single_rows), row_name<single_row>);
+
+}  // namespace
