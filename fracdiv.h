@@ -14,6 +14,8 @@
 // every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output.
+// registers/configuration.h: configuration_writes(plan, drive, load), the
+// writes that set the whole chip from a plan of every output.
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
 
 #ifndef FRACDIV_H
@@ -24,6 +26,7 @@
 #include "i2c/i2c.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
+#include "registers/configuration.h"
 #include "registers/registers.h"
 
 #endif

@@ -359,10 +359,13 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
 // fraction itself in lowest terms where its denominator is at most
 // FRAC_DENOMINATOR: one loop for every step, whose division is 32-bit once
 // the remainders fit. Every convergent formed has a denominator of at most
-// FRAC_DENOMINATOR and a numerator no larger, as in closest_take_32: the
-// partial quotient is compared with the room left, (FRAC_DENOMINATOR - k2)
-// / k1, first; where it does not fit, the largest semiconvergent within the
-// bound and the last convergent are the neighbours.
+// FRAC_DENOMINATOR and a numerator no larger: a partial quotient a fits
+// while a * k1 + k2 <= FRAC_DENOMINATOR, formed only where it cannot pass
+// 2^32 (a below 2^12, or k1 below 2^8 with a at most FRAC_DENOMINATOR; a
+// larger product passes FRAC_DENOMINATOR), so that no step divides twice.
+// Where it does not fit, the largest semiconvergent within the bound,
+// (t h1 + h2) / (t k1 + k2) for t = (FRAC_DENOMINATOR - k2) / k1, and the
+// last convergent are the neighbours.
 inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominator) noexcept
 {
     uint64_t p = denominator;
@@ -373,24 +376,27 @@ inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominato
     uint32_t k2 = 0U;
     bool above = false;
     for (;;) {
-        uint64_t a = 0U;
+        uint32_t a = 0U;
         uint64_t rest = 0U;
         if ((p >> 32U) != 0U) {
-            a = p / q;
+            const uint64_t quotient = p / q;
+            a = quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U
+                                            : static_cast<uint32_t>(quotient);
             rest = p % q;
         } else {
             a = static_cast<uint32_t>(p) / static_cast<uint32_t>(q);
             rest = static_cast<uint32_t>(p) % static_cast<uint32_t>(q);
         }
-        const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
-        if (a > room) {
+        if (a > FRAC_DENOMINATOR || (a >= 0x1000U && k1 >= 0x100U) ||
+            a * k1 + k2 > FRAC_DENOMINATOR) {
+            const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
             const uint32_t semi_p = room * h1 + h2;
             const uint32_t semi_q = room * k1 + k2;
             return above ? closest_fractions{semi_p, semi_q, h1, k1}
                          : closest_fractions{h1, k1, semi_p, semi_q};
         }
-        const uint32_t h = static_cast<uint32_t>(a) * h1 + h2;
-        const uint32_t k = static_cast<uint32_t>(a) * k1 + k2;
+        const uint32_t h = a * h1 + h2;
+        const uint32_t k = a * k1 + k2;
         if (rest == 0U) {
             return closest_fractions{h, k, h, k};
         }
