@@ -65,6 +65,78 @@ const std::string csv_10_mhz = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4
 const std::string csv_10_mhz_fixed =
     csv(26U, pll_10_mhz_fixed, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
+// The whole chip's csv, in the order that the register table asks for:
+// every output disabled (3 <- 0xFF) and powered down (16 to 23 <- 0x80),
+// the crystal's load (183), the blocks given (PLL A's at 26, B's at 34,
+// output n's at 42 + 8n), the phases (165 to 170), the controls (16 to 21),
+// the PLLs' reset (177) and the outputs enabled (3).
+struct block_at {
+    unsigned first;
+    bytes value;
+};
+
+std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const bytes& phases,
+                     const bytes& controls, unsigned reset, unsigned enabled)
+{
+    std::string text = "address,value\n";
+    std::array<char, 32> line{};
+    const auto add = [&](unsigned address, unsigned value) {
+        std::snprintf(line.data(), line.size(), "%u,0x%02X\n", address, value);
+        text += line.data();
+    };
+    add(3U, 0xFFU);
+    for (unsigned n = 0U; n < 8U; ++n) {
+        add(16U + n, 0x80U);
+    }
+    add(183U, load);
+    for (const block_at& block : blocks) {
+        for (unsigned i = 0U; i < 8U; ++i) {
+            add(block.first + i, block.value.at(i));
+        }
+    }
+    for (unsigned n = 0U; n < 6U; ++n) {
+        add(165U + n, phases.at(n));
+    }
+    for (unsigned n = 0U; n < 6U; ++n) {
+        add(16U + n, controls.at(n));
+    }
+    add(177U, reset);
+    add(3U, enabled);
+    return text;
+}
+
+// Output control bytes: bit 7 powers down, bit 6 the integer mode, bit 5
+// PLL B, bits 3:2 = 11 the output's own multisynth, bits 1:0 the drive
+// (11 for 8 mA, 00 for 2 mA).
+constexpr unsigned OFF = 0x80U;
+constexpr unsigned INTEGER_A_8MA = 0x4FU;
+constexpr unsigned INTEGER_B_8MA = 0x6FU;
+constexpr unsigned FRACTIONAL_A_8MA = 0x0FU;
+constexpr unsigned INTEGER_A_2MA = 0x4CU;
+// Load capacitance bytes: bits 7:6 01, 10, 11 for 6, 8, 10 pF over 010010.
+constexpr unsigned LOAD_6PF = 0x52U;
+constexpr unsigned LOAD_8PF = 0x92U;
+constexpr unsigned LOAD_10PF = 0xD2U;
+
+// 10 MHz alone on output 0: plan_clock_exact's plan, VCO 600 MHz on PLL A,
+// divider 60; output 0 enabled alone (3 <- 11111110).
+const std::string chip_10_mhz =
+    chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+             {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU);
+
+// 7.074 MHz from 25 MHz, exactly: VCO 608.364 MHz = 25 MHz * (24 + 2091/6250)
+// with divider 86. P1 = 3072 + floor(267648 / 6250) - 512 = 2602 = 0xA2A,
+// P2 = 267648 - 42 * 6250 = 5148 = 0x141C, P3 = 6250 = 0x186A; the divider's
+// P1 = 128 * 86 - 512 = 0x2900.
+const bytes pll_7074_khz = {0x18, 0x6A, 0x00, 0x0A, 0x2A, 0x00, 0x14, 0x1C};
+const bytes output_86 = {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00};
+// 10 MHz on output 0 and 7.074 MHz on output 1: on one PLL one of them
+// would take a fractional divider, so output 1 takes PLL B, and both have
+// an even integer divider.
+const std::string chip_10_mhz_7074_khz = chip_csv(
+    LOAD_10PF, {{26U, pll_10_mhz}, {34U, pll_7074_khz}, {42U, output_10_mhz}, {50U, output_86}},
+    {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU);
+
 // The c format of the same writes as a csv, after the comment's text.
 std::string c_array(const std::string& comment, const std::string& csv_text)
 {
@@ -99,6 +171,20 @@ std::string text_of(const std::string& plan_lines, const std::string& csv_text)
     return text +
            "Then enable output 0: clear bit 0 of register 3, its output disable bits.\n"
            "PLL A is shared: its new feedback changes every output that it drives.\n";
+}
+
+// The whole chip's text: the plan's lines, the writes of a csv, then the
+// note for the outputs not given, where there are any.
+std::string chip_text_of(const std::string& plan_lines, const std::string& csv_text, bool note)
+{
+    std::istringstream lines(csv_text);
+    std::string line;
+    std::getline(lines, line);  // the csv's header
+    std::string text = plan_lines + "register writes, address value:\n";
+    while (std::getline(lines, line)) {
+        text += "  " + line.replace(line.find(','), 1U, " ") + "\n";
+    }
+    return text + (note ? "The outputs not given are powered down and stay disabled.\n" : "");
 }
 
 const std::string not_a_frequency =
@@ -355,7 +441,167 @@ const cli_row cli_rows[] = {
     {"version", {"--version"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_short", {"-V", "10MHz"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_abbreviated", {"--vers"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
+    // N=FREQUENCY operands: the whole chip.
+    {"outputs_one", {"-fcsv", "0=10MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_unit_after_a_space", {"-fcsv", "0=10 MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_with_a_leading_zero", {"--format=csv", "00=10000kHz"}, 0, chip_10_mhz, ""},
+    {"outputs_after_the_end_of_options", {"-fcsv", "--", "0=10MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_two_plls", {"-fcsv", "0=10MHz", "1=7.074MHz"}, 0, chip_10_mhz_7074_khz, ""},
+    {"outputs_in_any_order", {"-fcsv", "1=7074kHz", "0=10000000"}, 0, chip_10_mhz_7074_khz, ""},
+    {"crystal_load_6",
+     {"-fcsv", "--crystal-load=6", "0=10MHz"},
+     0,
+     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_8_with_its_unit",
+     {"-fcsv", "--crystal-load=8pF", "0=10MHz"},
+     0,
+     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_abbreviated_unit_after_a_space_in_any_case",
+     {"-fcsv", "--cr", "8 PF", "0=10MHz"},
+     0,
+     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_10_with_a_leading_zero",
+     {"-fcsv", "--crystal-load=010", "0=10MHz"},
+     0,
+     chip_10_mhz,
+     ""},
+    // A quadrature pair shares PLL A at its lowest VCO, 600 MHz, divider 60
+    // (10 to 126, R 1), both with bit 6 clear; the lagging output's phase is
+    // 60 (0x3C) quarters of a VCO period, a quarter of its period.
+    {"quadrature",
+     {"-fcsv", "--quadrature=0,1", "--crystal-load", "6", "0=10MHz", "1=10MHz"},
+     0,
+     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+              {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
+              0x20U, 0xFCU),
+     ""},
+    {"quadrature_lagging_the_higher_output_value_apart",
+     {"-fcsv", "--quad", "03,1", "3=10MHz", "1=10MHz"},
+     0,
+     chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {50U, output_10_mhz}, {66U, output_10_mhz}},
+              {0, 0x3C, 0, 0, 0, 0}, {OFF, FRACTIONAL_A_8MA, OFF, FRACTIONAL_A_8MA, OFF, OFF},
+              0x20U, 0xF5U),
+     ""},
+    // 200 MHz takes the divide-by-4 mode, VCO 800 MHz = 25 MHz * 32; 100 MHz
+    // divides it by 8 (P1 = 1024 - 512 = 0x200) on the same PLL. The drive
+    // is every output's.
+    {"outputs_divide_by_4_and_drive_2_ma",
+     {"-fcsv", "-d2", "0=200MHz", "2=100MHz"},
+     0,
+     chip_csv(LOAD_10PF,
+              {{26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}},
+               {42U, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+               {58U, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}}},
+              {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, INTEGER_A_2MA, OFF, OFF, OFF}, 0x20U, 0xFAU),
+     ""},
+    {"outputs_c",
+     {"-fc", "0=10MHz"},
+     0,
+     c_array("0=10000000 Hz from 25000000 Hz, crystal load 10 pF, drive 8 mA", chip_10_mhz),
+     ""},
+    {"outputs_c_quadrature",
+     {"--quadrature=0,1", "--format=c", "0=10MHz", "1=10MHz", "--crystal-load=6"},
+     0,
+     c_array("0=10000000 Hz, 1=10000000 Hz 90 degrees behind 0 from 25000000 Hz, crystal load "
+             "6 pF, drive 8 mA",
+             chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+                      {0, 0x3C, 0, 0, 0, 0},
+                      {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF}, 0x20U, 0xFCU)),
+     ""},
+    {"outputs_text_two_plls",
+     {"0=10MHz", "1=7.074MHz"},
+     0,
+     chip_text_of("outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+                  "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+                  "  PLL B      feedback 24 + 2091/6250, VCO 608364000 Hz\n"
+                  "  output 0   10000000 Hz, exact\n"
+                  "             PLL A, divider 60, R 1, integer, phase 0\n"
+                  "  output 1   7074000 Hz, exact\n"
+                  "             PLL B, divider 86, R 1, integer, phase 0\n",
+                  chip_10_mhz_7074_khz, true),
+     ""},
+    {"outputs_text_quadrature",
+     {"--quadrature=0,1", "0=10MHz", "1=10MHz"},
+     0,
+     chip_text_of(
+         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+         "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+         "  output 0   10000000 Hz, exact\n"
+         "             PLL A, divider 60, R 1, fractional, phase 0\n"
+         "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
+         "             PLL A, divider 60, R 1, fractional, phase 60\n",
+         chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+                  {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
+                  0x20U, 0xFCU),
+         true),
+     ""},
+    // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
+    // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
+    // a thousandth of a ppb).
+    {"outputs_text_r_128",
+     {"-d", "2", "0=2.5kHz"},
+     0,
+     chip_text_of(
+         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 2 mA\n"
+         "  PLL A      feedback 24 + 8/625, VCO 600320000 Hz\n"
+         "  output 0   2500 Hz, exact\n"
+         "             PLL A, divider 1876, R 128, integer, phase 0\n",
+         chip_csv(LOAD_10PF,
+                  {{26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}},
+                   {42U, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}}},
+                  {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+         true),
+     ""},
+    {"outputs_text_above_the_wanted_output",
+     {"-r", "27MHz", "5=100000001"},
+     0,
+     chip_text_of(
+         "outputs from a 27000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+         "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
+         "  output 5   100000001 Hz, error +0.000 ppb\n"
+         "             PLL A, divider 6, R 1, integer, phase 0\n",
+         chip_csv(LOAD_10PF,
+                  {{26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}},
+                   {82U, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}}},
+                  {0, 0, 0, 0, 0, 0}, {OFF, OFF, OFF, OFF, OFF, INTEGER_A_8MA}, 0x20U, 0xDFU),
+         true),
+     ""},
+    {"six_outputs_on_one_pll",
+     {"-fcsv", "0=10MHz", "1=10MHz", "2=10MHz", "3=10MHz", "4=10MHz", "5=10MHz"},
+     0,
+     chip_csv(
+         LOAD_10PF,
+         {{26U, pll_10_mhz},
+          {42U, output_10_mhz},
+          {50U, output_10_mhz},
+          {58U, output_10_mhz},
+          {66U, output_10_mhz},
+          {74U, output_10_mhz},
+          {82U, output_10_mhz}},
+         {0, 0, 0, 0, 0, 0},
+         {INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA},
+         0x20U, 0xC0U),
+     ""},
     // No plan: status 1, one line.
+    {"outputs_no_plan_three_above_150_mhz",
+     {"0=150000001", "1=160MHz", "2=170MHz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 0=150000001 Hz, 1=160000000 Hz, 2=170000000 Hz from a 25000000 "
+     "Hz reference: no choice of their PLLs and dividers gives them all\n"},
+    {"outputs_no_plan_quadrature_at_1_mhz",
+     {"--quadrature=0,1", "0=1MHz", "1=1MHz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 0=1000000 Hz, 1=1000000 Hz 90 degrees behind 0 from a 25000000 "
+     "Hz reference: no choice of their PLLs and dividers gives them all (a quadrature pair "
+     "takes an even divider from 10 to 126, and R 1)\n"},
     {"no_plan_from_27_mhz_with_a_fixed_denominator",
      {"--fixed-denominator", "-r", "27000000", "150000001"},
      1,
@@ -659,6 +905,186 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: extra operand 'khz': a unit after a space needs quotes, as in '7074 khz'\n"},
+    // N=FREQUENCY operands and the options that go with one kind alone.
+    {"frequency_beside_outputs",
+     {"10MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: operand '10MHz' names no output, beside '1=20MHz': give each output as "
+     "N=FREQUENCY, or one FREQUENCY alone\n"},
+    {"outputs_beside_a_frequency",
+     {"1=20MHz", "0=5MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: operand '10MHz' names no output, beside '1=20MHz': give each output as "
+     "N=FREQUENCY, or one FREQUENCY alone\n"},
+    {"output_given_twice",
+     {"1=10MHz", "0=5MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 1 given twice: '1=10MHz' and '1=20MHz'\n"},
+    {"output_given_twice_with_a_leading_zero",
+     {"1=10MHz", "01=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 1 given twice: '1=10MHz' and '01=10MHz'\n"},
+    {"seventh_output",
+     {"0=1MHz", "1=1MHz", "2=1MHz", "3=1MHz", "4=1MHz", "5=1MHz", "5=2MHz", "0=3MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 5 given twice: '5=1MHz' and '5=2MHz'\n"},
+    {"output_6_operand", {"6=10MHz"}, 2, "", "fracdiv-plan: invalid output '6': not 0 to 5\n"},
+    {"output_not_a_digit", {"a=10MHz"}, 2, "", "fracdiv-plan: invalid output 'a': not 0 to 5\n"},
+    {"output_missing_before_the_equals",
+     {"=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '': not 0 to 5\n"},
+    {"output_a_frequency",
+     {"10MHz=1"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '10MHz': not 0 to 5\n"},
+    {"output_frequency_missing", {"0="}, 2, "", "fracdiv-plan: invalid frequency '': empty\n"},
+    {"output_frequency_bad",
+     {"0=10MHz", "1=7.5.3"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7.5.3': " + not_a_frequency},
+    {"output_frequency_with_a_second_equals",
+     {"0=1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '1=10MHz': " + not_a_frequency},
+    {"output_frequency_out_of_range",
+     {"2=1kHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '1kHz': 1000 Hz is outside 2.5 kHz to 200 MHz\n"},
+    {"fixed_denominator_with_outputs",
+     {"--fixed-denominator", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--fixed-denominator' does not go with N=FREQUENCY operands\n"},
+    {"fixed_denominator_abbreviated_with_outputs",
+     {"0=10MHz", "--fix"},
+     2,
+     "",
+     "fracdiv-plan: option '--fix' does not go with N=FREQUENCY operands\n"},
+    {"output_option_with_outputs",
+     {"-o", "0", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '-o' does not go with N=FREQUENCY operands\n"},
+    {"pll_option_with_outputs",
+     {"--pll=B", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--pll' does not go with N=FREQUENCY operands\n"},
+    {"quadrature_without_outputs",
+     {"--quadrature=0,1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--quadrature' needs N=FREQUENCY operands\n"},
+    {"crystal_load_without_outputs",
+     {"10MHz", "--crystal=6"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal' needs N=FREQUENCY operands\n"},
+    {"crystal_load_12",
+     {"--crystal-load=12", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load '12': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_in_farads",
+     {"--crystal-load=10F", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load '10F': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_unit_alone",
+     {"--crystal-load=pF", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load 'pF': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_needs_a_value",
+     {"0=10MHz", "--crystal-load"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal-load' needs a value\n"},
+    {"quadrature_not_a_pair",
+     {"--quadrature=0;1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0;1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_output_6",
+     {"--quadrature=0,6", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,6': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_of_three",
+     {"--quadrature=0,1,2", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1,2': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_without_m",
+     {"--quadrature=,1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature ',1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_with_a_space",
+     {"--quadrature=0, 1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0, 1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_lagging_itself",
+     {"--quadrature=1,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,1': an output does not lag itself\n"},
+    {"quadrature_lagging_output_not_given",
+     {"--quadrature=0,3", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,3': output 3 is not given (3=FREQUENCY)\n"},
+    {"quadrature_lagged_output_not_given",
+     {"--quadrature=4,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '4,1': output 4 is not given (4=FREQUENCY)\n"},
+    {"quadrature_at_different_frequencies",
+     {"--quadrature=0,1", "0=10MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1': outputs 0 and 1 are at different frequencies\n"},
+    {"quadrature_lagging_twice",
+     {"--quadrature=0,2", "--quadrature=1,2", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 2 already lags output 0\n"},
+    {"quadrature_the_same_pair_twice",
+     {"--quadrature=0,1", "--quadrature=0,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1': output 1 already lags output 0\n"},
+    {"quadrature_lagging_output_lagged",
+     {"--quadrature=0,1", "--quadrature=1,2", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 1 lags output 0, and an output that lags "
+     "is lagged by none\n"},
+    {"quadrature_lagged_output_lagging_later",
+     {"--quadrature=1,2", "--quadrature=0,1", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 1 lags output 0, and an output that lags "
+     "is lagged by none\n"},
+    {"quadrature_many_times",
+     {"--quadrature=0,1", "--quadrature=0,2", "--quadrature=0,3", "--quadrature=0,4",
+      "--quadrature=0,5", "--quadrature=0,5", "--quadrature=0,5", "--quadrature=0,5", "0=10MHz",
+      "1=10MHz", "2=10MHz", "3=10MHz", "4=10MHz", "5=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,5': output 5 already lags output 0\n"},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
