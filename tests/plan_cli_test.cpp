@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "fracdiv_version.h"
 #include "plan/plan.h"
 #include "plan_cases.h"
+#include "wide.h"
 
 namespace {
 
@@ -1376,6 +1378,299 @@ TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
         }
     }
 }
+
+// The whole chip read back from its csv alone, as the register table
+// gives it: the image that the writes leave, each used PLL's block at 26
+// or 34, output n's block at 42 + 8n, its control at 16 + n (bit 7 powered
+// down, bit 6 the integer mode, bit 5 PLL B), its phase at 165 + n, its
+// enable bit n of register 3 (clear: enabled), the load at 183 and the
+// resets at 177.
+struct chip_image {
+    std::string fault;  // empty when the csv is sound and in the table's order
+    std::array<unsigned, 256> value{};
+};
+
+chip_image decode_chip_csv(const std::string& text)
+{
+    chip_image image;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    if (line != "address,value") {
+        image.fault = "no csv header";
+        return image;
+    }
+    std::vector<std::pair<unsigned, unsigned>> writes;
+    while (std::getline(lines, line)) {
+        unsigned address = 0U;
+        unsigned value = 0U;
+        if (std::sscanf(line.c_str(), "%u,0x%2X", &address, &value) != 2 || address > 255U) {
+            image.fault = "not a write: " + line;
+            return image;
+        }
+        writes.emplace_back(address, value);
+        image.value.at(address) = value;
+    }
+    // Disabled and powered down first, the load, the blocks and phases,
+    // the controls, the resets, and last the outputs enabled.
+    const auto in = [](unsigned a, unsigned first, unsigned last) {
+        return a >= first && a <= last;
+    };
+    if (writes.size() < 13U + 12U || writes.front() != std::make_pair(3U, 0xFFU) ||
+        writes.back().first != 3U || writes.at(writes.size() - 2U).first != 177U ||
+        writes.at(9U) != std::make_pair(183U, image.value.at(183U))) {
+        image.fault = "out of order";
+        return image;
+    }
+    for (unsigned i = 1U; i <= 8U; ++i) {
+        if (writes.at(i) != std::make_pair(15U + i, 0x80U)) {
+            image.fault = "an output is not powered down first";
+            return image;
+        }
+    }
+    const std::size_t controls = writes.size() - 8U;
+    for (std::size_t i = 10U; i < writes.size() - 2U; ++i) {
+        const unsigned a = writes.at(i).first;
+        const bool block_or_phase = in(a, 26U, 89U) || in(a, 165U, 170U);
+        if (i < controls ? !block_or_phase : a != 16U + (i - controls)) {
+            image.fault = "write " + std::to_string(i) + " out of place";
+            return image;
+        }
+    }
+    return image;
+}
+
+multisynth_registers block_at_address(const chip_image& image, unsigned first)
+{
+    multisynth_registers block{};
+    for (unsigned i = 0U; i < 8U; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): below 8
+        block.value[i] = static_cast<std::uint8_t>(image.value.at(first + i));
+    }
+    return block;
+}
+
+// A multisynth's ratio from its parameters: ((P1 + 512) * P3 + P2) / (128 * P3),
+// or 4 in the divide-by-4 mode.
+void ratio_of(const plan_cases::decoded_block& block, std::uint64_t& numerator,
+              std::uint64_t& denominator)
+{
+    if (block.divby4 == 3U) {
+        numerator = 4U;
+        denominator = 1U;
+        return;
+    }
+    numerator = (std::uint64_t{block.p1} + 512U) * block.p3 + block.p2;
+    denominator = std::uint64_t{128U} * block.p3;
+}
+
+// x * k, where the product stays below 2^128.
+cases::wide times(cases::wide x, std::uint64_t k)
+{
+    cases::wide p = cases::product(x.low, k);
+    p.high += x.high * k;
+    return p;
+}
+
+cases::wide difference(cases::wide x, cases::wide y)
+{
+    return cases::wide{x.high - y.high - (x.low < y.low ? 1U : 0U), x.low - y.low};
+}
+
+// What the text says of output n: its PLL, mode, phase, lag and error.
+struct output_claim {
+    bool found = false;
+    unsigned lags = 0xFFU;
+    bool exact = false;
+    char sign = '\0';
+    std::uint64_t thousandths = 0U;  // the error cut to a thousandth of a ppb
+    char pll = '\0';
+    bool integer = false;
+    unsigned phase = 0U;
+};
+
+output_claim claim_of(const std::string& text, unsigned n)
+{
+    output_claim claim;
+    const std::string head = "  output " + std::to_string(n) + "   ";
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) {
+        return claim;
+    }
+    std::istringstream lines(text.substr(at));
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    const std::size_t behind = first.find("90 degrees behind output ");
+    if (behind != std::string::npos) {
+        claim.lags = static_cast<unsigned>(std::stoul(first.substr(behind + 25U)));
+    }
+    const std::size_t error = first.find("error ");
+    claim.exact = first.size() >= 5U && first.substr(first.size() - 7U) == ", exact";
+    if (error != std::string::npos) {
+        unsigned long long ppb = 0U;
+        unsigned cut = 0U;
+        if (std::sscanf(first.c_str() + error, "error %c%llu.%3u ppb", &claim.sign, &ppb, &cut) !=
+            3) {
+            return claim;
+        }
+        claim.thousandths = ppb * 1000U + cut;
+    }
+    char mode[16] = {};
+    if (std::sscanf(second.c_str(), " PLL %c, divider", &claim.pll) != 1 ||
+        std::sscanf(second.c_str() + second.find(", R "), ", R %*u, %15[a-z], phase %u", mode,
+                    &claim.phase) != 2) {
+        return claim;
+    }
+    claim.integer = std::string(mode) == "integer";
+    claim.found = claim.exact || claim.sign != '\0';
+    return claim;
+}
+
+struct chip_row {
+    const char* name;
+    std::uint32_t reference_hz;
+    std::vector<std::string> args;  // N=FREQUENCY operands as digits, and options
+};
+
+const chip_row chip_rows[] = {
+    {"two_plls", 25000000U, {"0=10000000", "1=7074000"}},
+    {"quadrature_and_another",
+     25000000U,
+     {"0=10000000", "2=10000000", "3=7074000", "--quadrature=0,2", "--drive=4"}},
+    {"two_quadrature_pairs",
+     25000000U,
+     {"0=12000000", "1=12000000", "2=30000000", "3=30000000", "--quadrature=0,1",
+      "--quadrature=2,3"}},
+    {"inexact_from_27_mhz", 27000000U, {"0=100000001", "1=123456789", "4=7074000"}},
+    {"four_from_26_mhz",
+     26000000U,
+     {"1=14200000", "2=28400000", "3=3500000", "5=50000000", "--crystal-load=8"}},
+    {"six_outputs",
+     25000000U,
+     {"0=1000000", "1=2000000", "2=3000000", "3=4000000", "4=5000000", "5=6500000"}},
+    {"errors_of_both_signs", 27000000U, {"0=150000001", "1=150000001", "2=49999999", "3=33333333"}},
+    {"below_on_both_plls", 25000000U, {"0=123456789", "1=98765431", "2=3333331"}},
+    {"lowest_and_highest", 27000000U, {"0=2500", "1=200000000", "--crystal-load=6"}},
+    {"odd_reference", 38400000U, {"0=7074000", "1=10000000", "2=14074000", "-d2"}},
+};
+
+void PrintTo(const chip_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ChipCsv : public testing::TestWithParam<chip_row> {};
+
+// The csv decodes to every output given, on the PLL, mode and phase that
+// the text names, at the wanted frequency exactly where the text says
+// exact, and else off it by the text's error: e cut to a thousandth of a
+// ppb when T <= e * 10^12 < T + 1 for T thousandths, cross-multiplied.
+TEST_P(ChipCsv, DecodesToTheWantedOutputs)
+{
+    const chip_row& row = GetParam();
+    std::vector<std::string> args = row.args;
+    args.push_back("--reference=" + std::to_string(row.reference_hz));
+    std::array<std::uint32_t, 6> wanted{};
+    std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
+    unsigned drive = 3U;
+    unsigned load = 0xD2U;
+    for (const std::string& a : row.args) {
+        unsigned m = 0U;
+        unsigned n = 0U;
+        unsigned long hz = 0U;
+        if (std::sscanf(a.c_str(), "--quadrature=%u,%u", &m, &n) == 2) {
+            lags.at(n) = m;
+        } else if (a == "--drive=4") {
+            drive = 1U;
+        } else if (a == "-d2") {
+            drive = 0U;
+        } else if (a == "--crystal-load=8") {
+            load = 0x92U;
+        } else if (a == "--crystal-load=6") {
+            load = 0x52U;
+        } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
+            wanted.at(n) = static_cast<std::uint32_t>(hz);
+        }
+    }
+    const outcome text = run(args);
+    args.emplace_back("--format=csv");
+    const outcome csv_run = run(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(csv_run.status, 0) << csv_run.err;
+    const chip_image image = decode_chip_csv(csv_run.out);
+    ASSERT_EQ(image.fault, "") << csv_run.out;
+    EXPECT_EQ(image.value.at(183U), load);
+    unsigned resets = 0U;
+    for (unsigned n = 0U; n < 6U; ++n) {
+        const unsigned control = image.value.at(16U + n);
+        const bool enabled = (image.value.at(3U) >> n & 1U) == 0U;
+        const bool powered = (control & 0x80U) == 0U;
+        EXPECT_EQ(enabled, wanted.at(n) != 0U) << n;
+        EXPECT_EQ(powered, wanted.at(n) != 0U) << n;
+        if (wanted.at(n) == 0U) {
+            EXPECT_EQ(control, 0x80U) << n;
+            continue;
+        }
+        const output_claim claim = claim_of(text.out, n);
+        ASSERT_TRUE(claim.found) << n << "\n" << text.out;
+        const bool pll_b = (control & 0x20U) != 0U;
+        EXPECT_EQ(claim.pll, pll_b ? 'B' : 'A') << n;
+        EXPECT_EQ(claim.integer, (control & 0x40U) != 0U) << n;
+        EXPECT_EQ(control & 0x0FU, 0x0CU | drive) << n << ": its own multisynth, the drive";
+        EXPECT_EQ(claim.phase, image.value.at(165U + n)) << n;
+        EXPECT_EQ(claim.lags, lags.at(n)) << n;
+        resets |= pll_b ? 0x80U : 0x20U;
+
+        const plan_cases::decoded_block pll =
+            plan_cases::decode(block_at_address(image, pll_b ? 34U : 26U));
+        const plan_cases::decoded_block out =
+            plan_cases::decode(block_at_address(image, 42U + 8U * n));
+        std::uint64_t pll_n = 0U;
+        std::uint64_t pll_d = 0U;
+        std::uint64_t out_n = 0U;
+        std::uint64_t out_d = 0U;
+        ratio_of(pll, pll_n, pll_d);
+        ratio_of(out, out_n, out_d);
+        ASSERT_NE(pll.p3, 0U) << n;
+        ASSERT_NE(out.p3, 0U) << n;
+        // achieved = reference * pll_n / pll_d / (out_n / out_d * R)
+        //          = achieved_scaled / (pll_d * out_n * R), to wanted_scaled.
+        const cases::wide achieved = cases::product(row.reference_hz * pll_n, out_d);
+        const cases::wide scaled =
+            cases::product((std::uint64_t{wanted.at(n)} << out.r_div_log2) * pll_d, out_n);
+        if (claim.exact) {
+            EXPECT_TRUE(achieved == scaled) << n << " is not exact";
+        } else {
+            const bool above = scaled < achieved;
+            EXPECT_EQ(claim.sign, above ? '+' : '-') << n;
+            const cases::wide off =
+                above ? difference(achieved, scaled) : difference(scaled, achieved);
+            // Within a ppm, so that the products below stay under 2^128.
+            ASSERT_TRUE(times(off, 1U << 20U) < scaled) << n;
+            const cases::wide e = times(off, 1000000000000U);
+            EXPECT_FALSE(e < times(scaled, claim.thousandths)) << n;
+            EXPECT_TRUE(e < times(scaled, claim.thousandths + 1U)) << n;
+        }
+        if (lags.at(n) != 0xFFU) {
+            // 90 degrees behind: the same PLL and divider as the output
+            // it lags, even and whole, R 1, and a phase of that divider.
+            const unsigned m = lags.at(n);
+            EXPECT_EQ(image.value.at(16U + m) & 0x20U, control & 0x20U) << n;
+            EXPECT_EQ(image.value.at(165U + m), 0U) << m;
+            for (unsigned i = 0U; i < 8U; ++i) {
+                EXPECT_EQ(image.value.at(42U + 8U * m + i), image.value.at(42U + 8U * n + i))
+                    << n << " lags " << m;
+            }
+            EXPECT_EQ(out.r_div_log2, 0U) << n;
+            EXPECT_EQ(std::uint64_t{image.value.at(165U + n)} * out_d, out_n) << n;
+        }
+    }
+    EXPECT_EQ(image.value.at(177U), resets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, ChipCsv, testing::ValuesIn(chip_rows), row_name<chip_row>);
 
 // Write faults, for each format: as fracdiv does.
 struct fault_row {
