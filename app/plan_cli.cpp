@@ -331,6 +331,17 @@ void apply(option_id id, std::uint32_t value, std::string_view text, reading& r)
     }
 }
 
+// The values that no option sets: each option's initial one, but for a
+// pair's, which adds to a list.
+void apply_initial_values(reading& r)
+{
+    for (const option_entry& o : options) {
+        if (o.value_name != nullptr && slot(rules, o.rule).kind != value_kind::pair) {
+            apply(o.id, o.initial, {}, r);
+        }
+    }
+}
+
 // Applies an option as it was written.
 void take(const option_entry& o, const problem& written, std::uint32_t value, std::string_view text,
           reading& r)
@@ -384,6 +395,26 @@ bool number_in(std::string_view word, const value_rule& rule, std::uint32_t& val
     return true;
 }
 
+// "M,N": two numbers of the rule.
+bool pair_in(std::string_view text, const value_rule& rule, std::uint32_t& value)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return false;
+    }
+    std::string_view leading = text;
+    leading.remove_suffix(text.size() - comma);
+    std::string_view lagging = text;
+    lagging.remove_prefix(comma + 1U);
+    std::uint32_t m = 0U;
+    std::uint32_t n = 0U;
+    if (!number_in(leading, rule, m) || !number_in(lagging, rule, n)) {
+        return false;
+    }
+    value = pair_value(m, n);
+    return true;
+}
+
 // Reads a value by its rule; false, with the problem set, when it is bad.
 bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, problem& error)
 {
@@ -391,21 +422,8 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
     error.rule = index;
     error.given = text;
     if (rule.kind == value_kind::pair) {
-        const std::size_t comma = text.find(',');
-        std::string_view leading = text;
-        std::string_view lagging = text;
-        std::uint32_t m = 0U;
-        std::uint32_t n = 0U;
-        if (comma != std::string_view::npos) {
-            leading.remove_suffix(text.size() - comma);
-            lagging.remove_prefix(comma + 1U);
-            if (number_in(leading, rule, m) && number_in(lagging, rule, n)) {
-                value = pair_value(m, n);
-                return true;
-            }
-        }
-        error.what = problem::kind::bad_value;
-        return false;
+        error.what = pair_in(text, rule, value) ? problem::kind::none : problem::kind::bad_value;
+        return error.what == problem::kind::none;
     }
     if (rule.kind == value_kind::hertz) {
         std::uint32_t hz = 0U;
@@ -1410,11 +1428,7 @@ arguments parse(int argc, const char* const* argv)
 {
     reading r;
     arguments& parsed = r.parsed;
-    for (const option_entry& o : options) {
-        if (o.value_name != nullptr && slot(rules, o.rule).kind != value_kind::pair) {
-            apply(o.id, o.initial, {}, r);
-        }
-    }
+    apply_initial_values(r);
     operand_list operands;
     bool options_ended = false;
     for (int i = 1; i < argc && parsed.error.what == problem::kind::none; ++i) {

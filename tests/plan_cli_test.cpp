@@ -1507,23 +1507,25 @@ output_claim claim_of(const std::string& text, unsigned n)
         claim.lags = static_cast<unsigned>(std::stoul(first.substr(behind + 25U)));
     }
     const std::size_t error = first.find("error ");
-    claim.exact = first.size() >= 5U && first.substr(first.size() - 7U) == ", exact";
+    claim.exact = first.size() >= 7U && first.substr(first.size() - 7U) == ", exact";
     if (error != std::string::npos) {
         unsigned long long ppb = 0U;
         unsigned cut = 0U;
-        if (std::sscanf(first.c_str() + error, "error %c%llu.%3u ppb", &claim.sign, &ppb, &cut) !=
-            3) {
+        const std::string said = first.substr(error);
+        if (std::sscanf(said.c_str(), "error %c%llu.%3u ppb", &claim.sign, &ppb, &cut) != 3) {
             return claim;
         }
         claim.thousandths = ppb * 1000U + cut;
     }
-    char mode[16] = {};
-    if (std::sscanf(second.c_str(), " PLL %c, divider", &claim.pll) != 1 ||
-        std::sscanf(second.c_str() + second.find(", R "), ", R %*u, %15[a-z], phase %u", mode,
+    const std::size_t r = second.find(", R ");
+    std::array<char, 16> mode{};
+    if (r == std::string::npos ||
+        std::sscanf(second.c_str(), " PLL %c, divider", &claim.pll) != 1 ||
+        std::sscanf(second.substr(r).c_str(), ", R %*u, %15[a-z], phase %u", mode.data(),
                     &claim.phase) != 2) {
         return claim;
     }
-    claim.integer = std::string(mode) == "integer";
+    claim.integer = std::string(mode.data()) == "integer";
     claim.found = claim.exact || claim.sign != '\0';
     return claim;
 }
@@ -1563,6 +1565,151 @@ void PrintTo(const chip_row& row, std::ostream* out)
 
 class ChipCsv : public testing::TestWithParam<chip_row> {};
 
+// What a row asks for, read from its arguments: the outputs wanted, the
+// lags, the drive's bits and the load's byte.
+struct chip_request {
+    std::array<std::uint32_t, 6> wanted{};
+    std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
+    unsigned drive = 3U;
+    unsigned load = 0xD2U;
+};
+
+chip_request request_of(const chip_row& row)
+{
+    chip_request q;
+    for (const std::string& a : row.args) {
+        unsigned m = 0U;
+        unsigned n = 0U;
+        unsigned long hz = 0U;
+        if (std::sscanf(a.c_str(), "--quadrature=%u,%u", &m, &n) == 2) {
+            q.lags.at(n) = m;
+        } else if (a == "--drive=4" || a == "-d2") {
+            q.drive = a == "-d2" ? 0U : 1U;
+        } else if (a == "--crystal-load=8" || a == "--crystal-load=6") {
+            q.load = a == "--crystal-load=8" ? 0x92U : 0x52U;
+        } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
+            q.wanted.at(n) = static_cast<std::uint32_t>(hz);
+        }
+    }
+    return q;
+}
+
+// Output n as the image gives it, against what the text says of it.
+testing::AssertionResult output_holds(const chip_image& image, const output_claim& claim,
+                                      std::uint32_t reference_hz, std::uint32_t wanted_hz,
+                                      unsigned n, unsigned drive)
+{
+    const unsigned control = image.value.at(16U + n);
+    const bool pll_b = (control & 0x20U) != 0U;
+    if (claim.pll != (pll_b ? 'B' : 'A') || claim.integer != ((control & 0x40U) != 0U) ||
+        (control & 0x0FU) != (0x0CU | drive) || claim.phase != image.value.at(165U + n)) {
+        return testing::AssertionFailure()
+               << "control 0x" << std::hex << control << std::dec << ", phase "
+               << image.value.at(165U + n) << ": not what the text says";
+    }
+    const plan_cases::decoded_block pll =
+        plan_cases::decode(block_at_address(image, pll_b ? 34U : 26U));
+    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+    if (pll.p3 == 0U || out.p3 == 0U) {
+        return testing::AssertionFailure() << "P3 is 0";
+    }
+    std::uint64_t pll_n = 0U;
+    std::uint64_t pll_d = 0U;
+    std::uint64_t out_n = 0U;
+    std::uint64_t out_d = 0U;
+    ratio_of(pll, pll_n, pll_d);
+    ratio_of(out, out_n, out_d);
+    // achieved = reference * (pll_n / pll_d) / (out_n / out_d * R), here
+    // achieved_scaled / (pll_d * out_n * R), against wanted_scaled.
+    const cases::wide achieved = cases::product(reference_hz * pll_n, out_d);
+    const cases::wide scaled =
+        cases::product((std::uint64_t{wanted_hz} << out.r_div_log2) * pll_d, out_n);
+    if (claim.exact) {
+        return achieved == scaled ? testing::AssertionSuccess()
+                                  : testing::AssertionFailure() << "not exact";
+    }
+    const bool above = scaled < achieved;
+    const cases::wide off = above ? difference(achieved, scaled) : difference(scaled, achieved);
+    // Within a ppm, so that the products below stay under 2^128.
+    if (claim.sign != (above ? '+' : '-') || !(times(off, 1U << 20U) < scaled)) {
+        return testing::AssertionFailure() << "off the other way, or by more than a ppm";
+    }
+    const cases::wide e = times(off, 1000000000000U);
+    if (e < times(scaled, claim.thousandths) || !(e < times(scaled, claim.thousandths + 1U))) {
+        return testing::AssertionFailure() << "not off by " << claim.thousandths / 1000U << "."
+                                           << claim.thousandths % 1000U << " ppb";
+    }
+    return testing::AssertionSuccess();
+}
+
+// 90 degrees behind output m: the same PLL and output block, an even and
+// whole divider with R 1, and a phase of that divider.
+testing::AssertionResult lags_behind(const chip_image& image, unsigned n, unsigned m)
+{
+    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+    std::uint64_t out_n = 0U;
+    std::uint64_t out_d = 0U;
+    ratio_of(out, out_n, out_d);
+    bool same_block = true;
+    for (unsigned i = 0U; i < 8U; ++i) {
+        same_block =
+            same_block && image.value.at(42U + 8U * n + i) == image.value.at(42U + 8U * m + i);
+    }
+    if (!same_block || (image.value.at(16U + m) & 0x20U) != (image.value.at(16U + n) & 0x20U) ||
+        image.value.at(165U + m) != 0U || out.r_div_log2 != 0U ||
+        std::uint64_t{image.value.at(165U + n)} * out_d != out_n) {
+        return testing::AssertionFailure() << n << " is not 90 degrees behind " << m;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Output n of the image against the request and the text: enabled and
+// powered up where given, else off; as the text says of it; lagging where
+// asked.
+testing::AssertionResult output_as_asked(const chip_image& image, const std::string& text,
+                                         const chip_row& row, const chip_request& q, unsigned n)
+{
+    const bool on = q.wanted.at(n) != 0U;
+    if (((image.value.at(3U) >> n & 1U) == 0U) != on || (image.value.at(16U + n) == 0x80U) == on) {
+        return testing::AssertionFailure() << n << (on ? " is off" : " is on");
+    }
+    const output_claim claim = on ? claim_of(text, n) : output_claim{};
+    if (on && (!claim.found || claim.lags != q.lags.at(n))) {
+        return testing::AssertionFailure() << n << " not in the text as asked:\n" << text;
+    }
+    const testing::AssertionResult held =
+        on ? output_holds(image, claim, row.reference_hz, q.wanted.at(n), n, q.drive)
+           : testing::AssertionSuccess();
+    if (!held) {
+        return testing::AssertionFailure() << n << ": " << held.message();
+    }
+    return q.lags.at(n) != 0xFFU ? lags_behind(image, n, q.lags.at(n))
+                                 : testing::AssertionSuccess();
+}
+
+// Every output as asked, the load, and each used PLL reset.
+testing::AssertionResult chip_holds(const chip_image& image, const std::string& text,
+                                    const chip_row& row, const chip_request& q)
+{
+    if (image.value.at(183U) != q.load) {
+        return testing::AssertionFailure() << "load 0x" << std::hex << image.value.at(183U);
+    }
+    unsigned resets = 0U;
+    for (unsigned n = 0U; n < 6U; ++n) {
+        const testing::AssertionResult held = output_as_asked(image, text, row, q, n);
+        if (!held) {
+            return held;
+        }
+        if (q.wanted.at(n) != 0U) {
+            resets |= (image.value.at(16U + n) & 0x20U) != 0U ? 0x80U : 0x20U;
+        }
+    }
+    if (image.value.at(177U) != resets) {
+        return testing::AssertionFailure() << "reset 0x" << std::hex << image.value.at(177U);
+    }
+    return testing::AssertionSuccess();
+}
+
 // The csv decodes to every output given, on the PLL, mode and phase that
 // the text names, at the wanted frequency exactly where the text says
 // exact, and else off it by the text's error: e cut to a thousandth of a
@@ -1572,28 +1719,6 @@ TEST_P(ChipCsv, DecodesToTheWantedOutputs)
     const chip_row& row = GetParam();
     std::vector<std::string> args = row.args;
     args.push_back("--reference=" + std::to_string(row.reference_hz));
-    std::array<std::uint32_t, 6> wanted{};
-    std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
-    unsigned drive = 3U;
-    unsigned load = 0xD2U;
-    for (const std::string& a : row.args) {
-        unsigned m = 0U;
-        unsigned n = 0U;
-        unsigned long hz = 0U;
-        if (std::sscanf(a.c_str(), "--quadrature=%u,%u", &m, &n) == 2) {
-            lags.at(n) = m;
-        } else if (a == "--drive=4") {
-            drive = 1U;
-        } else if (a == "-d2") {
-            drive = 0U;
-        } else if (a == "--crystal-load=8") {
-            load = 0x92U;
-        } else if (a == "--crystal-load=6") {
-            load = 0x52U;
-        } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
-            wanted.at(n) = static_cast<std::uint32_t>(hz);
-        }
-    }
     const outcome text = run(args);
     args.emplace_back("--format=csv");
     const outcome csv_run = run(args);
@@ -1601,73 +1726,7 @@ TEST_P(ChipCsv, DecodesToTheWantedOutputs)
     ASSERT_EQ(csv_run.status, 0) << csv_run.err;
     const chip_image image = decode_chip_csv(csv_run.out);
     ASSERT_EQ(image.fault, "") << csv_run.out;
-    EXPECT_EQ(image.value.at(183U), load);
-    unsigned resets = 0U;
-    for (unsigned n = 0U; n < 6U; ++n) {
-        const unsigned control = image.value.at(16U + n);
-        const bool enabled = (image.value.at(3U) >> n & 1U) == 0U;
-        const bool powered = (control & 0x80U) == 0U;
-        EXPECT_EQ(enabled, wanted.at(n) != 0U) << n;
-        EXPECT_EQ(powered, wanted.at(n) != 0U) << n;
-        if (wanted.at(n) == 0U) {
-            EXPECT_EQ(control, 0x80U) << n;
-            continue;
-        }
-        const output_claim claim = claim_of(text.out, n);
-        ASSERT_TRUE(claim.found) << n << "\n" << text.out;
-        const bool pll_b = (control & 0x20U) != 0U;
-        EXPECT_EQ(claim.pll, pll_b ? 'B' : 'A') << n;
-        EXPECT_EQ(claim.integer, (control & 0x40U) != 0U) << n;
-        EXPECT_EQ(control & 0x0FU, 0x0CU | drive) << n << ": its own multisynth, the drive";
-        EXPECT_EQ(claim.phase, image.value.at(165U + n)) << n;
-        EXPECT_EQ(claim.lags, lags.at(n)) << n;
-        resets |= pll_b ? 0x80U : 0x20U;
-
-        const plan_cases::decoded_block pll =
-            plan_cases::decode(block_at_address(image, pll_b ? 34U : 26U));
-        const plan_cases::decoded_block out =
-            plan_cases::decode(block_at_address(image, 42U + 8U * n));
-        std::uint64_t pll_n = 0U;
-        std::uint64_t pll_d = 0U;
-        std::uint64_t out_n = 0U;
-        std::uint64_t out_d = 0U;
-        ratio_of(pll, pll_n, pll_d);
-        ratio_of(out, out_n, out_d);
-        ASSERT_NE(pll.p3, 0U) << n;
-        ASSERT_NE(out.p3, 0U) << n;
-        // achieved = reference * pll_n / pll_d / (out_n / out_d * R)
-        //          = achieved_scaled / (pll_d * out_n * R), to wanted_scaled.
-        const cases::wide achieved = cases::product(row.reference_hz * pll_n, out_d);
-        const cases::wide scaled =
-            cases::product((std::uint64_t{wanted.at(n)} << out.r_div_log2) * pll_d, out_n);
-        if (claim.exact) {
-            EXPECT_TRUE(achieved == scaled) << n << " is not exact";
-        } else {
-            const bool above = scaled < achieved;
-            EXPECT_EQ(claim.sign, above ? '+' : '-') << n;
-            const cases::wide off =
-                above ? difference(achieved, scaled) : difference(scaled, achieved);
-            // Within a ppm, so that the products below stay under 2^128.
-            ASSERT_TRUE(times(off, 1U << 20U) < scaled) << n;
-            const cases::wide e = times(off, 1000000000000U);
-            EXPECT_FALSE(e < times(scaled, claim.thousandths)) << n;
-            EXPECT_TRUE(e < times(scaled, claim.thousandths + 1U)) << n;
-        }
-        if (lags.at(n) != 0xFFU) {
-            // 90 degrees behind: the same PLL and divider as the output
-            // it lags, even and whole, R 1, and a phase of that divider.
-            const unsigned m = lags.at(n);
-            EXPECT_EQ(image.value.at(16U + m) & 0x20U, control & 0x20U) << n;
-            EXPECT_EQ(image.value.at(165U + m), 0U) << m;
-            for (unsigned i = 0U; i < 8U; ++i) {
-                EXPECT_EQ(image.value.at(42U + 8U * m + i), image.value.at(42U + 8U * n + i))
-                    << n << " lags " << m;
-            }
-            EXPECT_EQ(out.r_div_log2, 0U) << n;
-            EXPECT_EQ(std::uint64_t{image.value.at(165U + n)} * out_d, out_n) << n;
-        }
-    }
-    EXPECT_EQ(image.value.at(177U), resets);
+    EXPECT_TRUE(chip_holds(image, text.out, row, request_of(row))) << csv_run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plan, ChipCsv, testing::ValuesIn(chip_rows), row_name<chip_row>);
