@@ -2,7 +2,9 @@
 // fuzz targets can call them: parse turns the arguments into one record of
 // settings and a list of requests, plan works out the dividers and the
 // register writes without any I/O, and emit prints the writes in the chosen
-// format. run does all three and reports what goes wrong.
+// format. run does all three and reports what goes wrong. A FREQUENCY
+// operand sets one output; N=FREQUENCY operands set the whole chip, every
+// output planned at once.
 
 #ifndef FRACDIV_APP_PLAN_CLI_H
 #define FRACDIV_APP_PLAN_CLI_H
@@ -14,7 +16,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "plan/outputs.h"
 #include "plan/plan.h"
+#include "registers/configuration.h"
 #include "registers/registers.h"
 
 namespace plan_cli {
@@ -39,6 +43,13 @@ struct settings {
     // plan_clock, whose feedback ratio keeps c = FRAC_DENOMINATOR, in place
     // of plan_clock_exact.
     bool fixed_denominator = false;
+    // N=FREQUENCY operands: every output at once (plan_outputs), the
+    // writes configuration_writes', with the crystal's load and each
+    // output's lag (lags[n] = m: output n is 90 degrees behind output m).
+    bool whole_chip = false;
+    crystal_load load = CRYSTAL_LOAD_10PF;
+    std::array<std::uint8_t, OUTPUT_COUNT> lags{
+        {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
 };
 
 // One output to set to a frequency.
@@ -68,9 +79,22 @@ struct problem {
         takes_no_value,    // the option: "--name=..." given a value
         needs_value,       // the option, at the end of the arguments
         missing_operand,
-        extra_operand,  // given: the operand; previous: the one before it
-        bad_value,      // given: the value; why: what parse_hz found, or nullptr
-        out_of_range,   // given: the value; value: what it reads as, in hertz
+        extra_operand,     // given: the operand; previous: the one before it
+        bad_value,         // given: the value; why: what parse_hz found, or nullptr
+        out_of_range,      // given: the value; value: what it reads as, in hertz
+        mixed_operands,    // given: a FREQUENCY operand; previous: an N=FREQUENCY one
+        output_twice,      // given: the operand; previous: the one before for its output
+        not_with_outputs,  // the option, beside N=FREQUENCY operands
+        needs_outputs,     // the option, without N=FREQUENCY operands
+        bad_quadrature,    // given: the value; fault: what is wrong with it
+    };
+    // What is wrong with a quadrature pair M,N, of outputs first and second.
+    enum class pair_fault : std::uint8_t {
+        lags_itself,  // M = N
+        not_given,    // output first has no N=FREQUENCY operand
+        frequencies_differ,
+        lags_twice,      // output second already lags output first
+        lagging_lagged,  // output first lags output second itself
     };
     kind what = kind::none;
     // The option as written: a short one's letter, or else a long one.
@@ -80,6 +104,9 @@ struct problem {
     std::size_t rule = 0U;  // what the value is: an index into the rules of values
     const char* why = nullptr;
     std::uint32_t value = 0U;
+    pair_fault fault = pair_fault::lags_itself;
+    unsigned first = 0U;
+    unsigned second = 0U;
 };
 
 // What parse makes of an argument list: sound when error.what is none.
@@ -95,8 +122,11 @@ struct arguments {
 // The first fault found is the one reported.
 arguments parse(int argc, const char* const* argv);
 
-// The writes that set the outputs: every request's in turn.
-constexpr std::size_t MAX_WRITES = MAX_REQUESTS * OUTPUT_WRITE_COUNT;
+// The writes that set the outputs: every request's in turn, or the whole
+// chip's.
+constexpr std::size_t MAX_WRITES = MAX_REQUESTS * OUTPUT_WRITE_COUNT > CONFIGURATION_WRITE_COUNT
+                                       ? MAX_REQUESTS* OUTPUT_WRITE_COUNT
+                                       : CONFIGURATION_WRITE_COUNT;
 
 struct write_list {
     std::array<register_write, MAX_WRITES> item{};
@@ -106,11 +136,13 @@ struct write_list {
 };
 
 // The plans for the requests and their writes; ok false, with the first
-// request that has no plan, when any has none.
+// request that has no plan, when any has none. For the whole chip, its
+// plan in chip, ok false when it has none.
 struct plan_result {
     bool ok = false;
     std::size_t failed = 0U;
     std::array<clock_plan, MAX_REQUESTS> plans{};
+    outputs_plan chip{};
     write_list writes;
 };
 

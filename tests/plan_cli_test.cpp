@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "fracdiv_version.h"
 #include "plan/plan.h"
 #include "plan_cases.h"
+#include "wide.h"
 
 namespace {
 
@@ -65,6 +67,78 @@ const std::string csv_10_mhz = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4
 const std::string csv_10_mhz_fixed =
     csv(26U, pll_10_mhz_fixed, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
+// The whole chip's csv, in the order that the register table asks for:
+// every output disabled (3 <- 0xFF) and powered down (16 to 23 <- 0x80),
+// the crystal's load (183), the blocks given (PLL A's at 26, B's at 34,
+// output n's at 42 + 8n), the phases (165 to 170), the controls (16 to 21),
+// the PLLs' reset (177) and the outputs enabled (3).
+struct block_at {
+    unsigned first;
+    bytes value;
+};
+
+std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const bytes& phases,
+                     const bytes& controls, unsigned reset, unsigned enabled)
+{
+    std::string text = "address,value\n";
+    std::array<char, 32> line{};
+    const auto add = [&](unsigned address, unsigned value) {
+        std::snprintf(line.data(), line.size(), "%u,0x%02X\n", address, value);
+        text += line.data();
+    };
+    add(3U, 0xFFU);
+    for (unsigned n = 0U; n < 8U; ++n) {
+        add(16U + n, 0x80U);
+    }
+    add(183U, load);
+    for (const block_at& block : blocks) {
+        for (unsigned i = 0U; i < 8U; ++i) {
+            add(block.first + i, block.value.at(i));
+        }
+    }
+    for (unsigned n = 0U; n < 6U; ++n) {
+        add(165U + n, phases.at(n));
+    }
+    for (unsigned n = 0U; n < 6U; ++n) {
+        add(16U + n, controls.at(n));
+    }
+    add(177U, reset);
+    add(3U, enabled);
+    return text;
+}
+
+// Output control bytes: bit 7 powers down, bit 6 the integer mode, bit 5
+// PLL B, bits 3:2 = 11 the output's own multisynth, bits 1:0 the drive
+// (11 for 8 mA, 00 for 2 mA).
+constexpr unsigned OFF = 0x80U;
+constexpr unsigned INTEGER_A_8MA = 0x4FU;
+constexpr unsigned INTEGER_B_8MA = 0x6FU;
+constexpr unsigned FRACTIONAL_A_8MA = 0x0FU;
+constexpr unsigned INTEGER_A_2MA = 0x4CU;
+// Load capacitance bytes: bits 7:6 01, 10, 11 for 6, 8, 10 pF over 010010.
+constexpr unsigned LOAD_6PF = 0x52U;
+constexpr unsigned LOAD_8PF = 0x92U;
+constexpr unsigned LOAD_10PF = 0xD2U;
+
+// 10 MHz alone on output 0: plan_clock_exact's plan, VCO 600 MHz on PLL A,
+// divider 60; output 0 enabled alone (3 <- 11111110).
+const std::string chip_10_mhz =
+    chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+             {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU);
+
+// 7.074 MHz from 25 MHz, exactly: VCO 608.364 MHz = 25 MHz * (24 + 2091/6250)
+// with divider 86. P1 = 3072 + floor(267648 / 6250) - 512 = 2602 = 0xA2A,
+// P2 = 267648 - 42 * 6250 = 5148 = 0x141C, P3 = 6250 = 0x186A; the divider's
+// P1 = 128 * 86 - 512 = 0x2900.
+const bytes pll_7074_khz = {0x18, 0x6A, 0x00, 0x0A, 0x2A, 0x00, 0x14, 0x1C};
+const bytes output_86 = {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00};
+// 10 MHz on output 0 and 7.074 MHz on output 1: on one PLL one of them
+// would take a fractional divider, so output 1 takes PLL B, and both have
+// an even integer divider.
+const std::string chip_10_mhz_7074_khz = chip_csv(
+    LOAD_10PF, {{26U, pll_10_mhz}, {34U, pll_7074_khz}, {42U, output_10_mhz}, {50U, output_86}},
+    {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU);
+
 // The c format of the same writes as a csv, after the comment's text.
 std::string c_array(const std::string& comment, const std::string& csv_text)
 {
@@ -99,6 +173,20 @@ std::string text_of(const std::string& plan_lines, const std::string& csv_text)
     return text +
            "Then enable output 0: clear bit 0 of register 3, its output disable bits.\n"
            "PLL A is shared: its new feedback changes every output that it drives.\n";
+}
+
+// The whole chip's text: the plan's lines, the writes of a csv, then the
+// note for the outputs not given, where there are any.
+std::string chip_text_of(const std::string& plan_lines, const std::string& csv_text, bool note)
+{
+    std::istringstream lines(csv_text);
+    std::string line;
+    std::getline(lines, line);  // the csv's header
+    std::string text = plan_lines + "register writes, address value:\n";
+    while (std::getline(lines, line)) {
+        text += "  " + line.replace(line.find(','), 1U, " ") + "\n";
+    }
+    return text + (note ? "The outputs not given are powered down and stay disabled.\n" : "");
 }
 
 const std::string not_a_frequency =
@@ -355,7 +443,167 @@ const cli_row cli_rows[] = {
     {"version", {"--version"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_short", {"-V", "10MHz"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_abbreviated", {"--vers"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
+    // N=FREQUENCY operands: the whole chip.
+    {"outputs_one", {"-fcsv", "0=10MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_unit_after_a_space", {"-fcsv", "0=10 MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_with_a_leading_zero", {"--format=csv", "00=10000kHz"}, 0, chip_10_mhz, ""},
+    {"outputs_after_the_end_of_options", {"-fcsv", "--", "0=10MHz"}, 0, chip_10_mhz, ""},
+    {"outputs_two_plls", {"-fcsv", "0=10MHz", "1=7.074MHz"}, 0, chip_10_mhz_7074_khz, ""},
+    {"outputs_in_any_order", {"-fcsv", "1=7074kHz", "0=10000000"}, 0, chip_10_mhz_7074_khz, ""},
+    {"crystal_load_6",
+     {"-fcsv", "--crystal-load=6", "0=10MHz"},
+     0,
+     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_8_with_its_unit",
+     {"-fcsv", "--crystal-load=8pF", "0=10MHz"},
+     0,
+     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_abbreviated_unit_after_a_space_in_any_case",
+     {"-fcsv", "--cr", "8 PF", "0=10MHz"},
+     0,
+     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     ""},
+    {"crystal_load_10_with_a_leading_zero",
+     {"-fcsv", "--crystal-load=010", "0=10MHz"},
+     0,
+     chip_10_mhz,
+     ""},
+    // A quadrature pair shares PLL A at its lowest VCO, 600 MHz, divider 60
+    // (10 to 126, R 1), both with bit 6 clear; the lagging output's phase is
+    // 60 (0x3C) quarters of a VCO period, a quarter of its period.
+    {"quadrature",
+     {"-fcsv", "--quadrature=0,1", "--crystal-load", "6", "0=10MHz", "1=10MHz"},
+     0,
+     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+              {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
+              0x20U, 0xFCU),
+     ""},
+    {"quadrature_lagging_the_higher_output_value_apart",
+     {"-fcsv", "--quad", "03,1", "3=10MHz", "1=10MHz"},
+     0,
+     chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {50U, output_10_mhz}, {66U, output_10_mhz}},
+              {0, 0x3C, 0, 0, 0, 0}, {OFF, FRACTIONAL_A_8MA, OFF, FRACTIONAL_A_8MA, OFF, OFF},
+              0x20U, 0xF5U),
+     ""},
+    // 200 MHz takes the divide-by-4 mode, VCO 800 MHz = 25 MHz * 32; 100 MHz
+    // divides it by 8 (P1 = 1024 - 512 = 0x200) on the same PLL. The drive
+    // is every output's.
+    {"outputs_divide_by_4_and_drive_2_ma",
+     {"-fcsv", "-d2", "0=200MHz", "2=100MHz"},
+     0,
+     chip_csv(LOAD_10PF,
+              {{26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}},
+               {42U, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+               {58U, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}}},
+              {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, INTEGER_A_2MA, OFF, OFF, OFF}, 0x20U, 0xFAU),
+     ""},
+    {"outputs_c",
+     {"-fc", "0=10MHz"},
+     0,
+     c_array("0=10000000 Hz from 25000000 Hz, crystal load 10 pF, drive 8 mA", chip_10_mhz),
+     ""},
+    {"outputs_c_quadrature",
+     {"--quadrature=0,1", "--format=c", "0=10MHz", "1=10MHz", "--crystal-load=6"},
+     0,
+     c_array("0=10000000 Hz, 1=10000000 Hz 90 degrees behind 0 from 25000000 Hz, crystal load "
+             "6 pF, drive 8 mA",
+             chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+                      {0, 0x3C, 0, 0, 0, 0},
+                      {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF}, 0x20U, 0xFCU)),
+     ""},
+    {"outputs_text_two_plls",
+     {"0=10MHz", "1=7.074MHz"},
+     0,
+     chip_text_of("outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+                  "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+                  "  PLL B      feedback 24 + 2091/6250, VCO 608364000 Hz\n"
+                  "  output 0   10000000 Hz, exact\n"
+                  "             PLL A, divider 60, R 1, integer, phase 0\n"
+                  "  output 1   7074000 Hz, exact\n"
+                  "             PLL B, divider 86, R 1, integer, phase 0\n",
+                  chip_10_mhz_7074_khz, true),
+     ""},
+    {"outputs_text_quadrature",
+     {"--quadrature=0,1", "0=10MHz", "1=10MHz"},
+     0,
+     chip_text_of(
+         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+         "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+         "  output 0   10000000 Hz, exact\n"
+         "             PLL A, divider 60, R 1, fractional, phase 0\n"
+         "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
+         "             PLL A, divider 60, R 1, fractional, phase 60\n",
+         chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+                  {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
+                  0x20U, 0xFCU),
+         true),
+     ""},
+    // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
+    // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
+    // a thousandth of a ppb).
+    {"outputs_text_r_128",
+     {"-d", "2", "0=2.5kHz"},
+     0,
+     chip_text_of(
+         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 2 mA\n"
+         "  PLL A      feedback 24 + 8/625, VCO 600320000 Hz\n"
+         "  output 0   2500 Hz, exact\n"
+         "             PLL A, divider 1876, R 128, integer, phase 0\n",
+         chip_csv(LOAD_10PF,
+                  {{26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}},
+                   {42U, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}}},
+                  {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+         true),
+     ""},
+    {"outputs_text_above_the_wanted_output",
+     {"-r", "27MHz", "5=100000001"},
+     0,
+     chip_text_of(
+         "outputs from a 27000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+         "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
+         "  output 5   100000001 Hz, error +0.000 ppb\n"
+         "             PLL A, divider 6, R 1, integer, phase 0\n",
+         chip_csv(LOAD_10PF,
+                  {{26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}},
+                   {82U, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}}},
+                  {0, 0, 0, 0, 0, 0}, {OFF, OFF, OFF, OFF, OFF, INTEGER_A_8MA}, 0x20U, 0xDFU),
+         true),
+     ""},
+    {"six_outputs_on_one_pll",
+     {"-fcsv", "0=10MHz", "1=10MHz", "2=10MHz", "3=10MHz", "4=10MHz", "5=10MHz"},
+     0,
+     chip_csv(
+         LOAD_10PF,
+         {{26U, pll_10_mhz},
+          {42U, output_10_mhz},
+          {50U, output_10_mhz},
+          {58U, output_10_mhz},
+          {66U, output_10_mhz},
+          {74U, output_10_mhz},
+          {82U, output_10_mhz}},
+         {0, 0, 0, 0, 0, 0},
+         {INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA},
+         0x20U, 0xC0U),
+     ""},
     // No plan: status 1, one line.
+    {"outputs_no_plan_three_above_150_mhz",
+     {"0=150000001", "1=160MHz", "2=170MHz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 0=150000001 Hz, 1=160000000 Hz, 2=170000000 Hz from a 25000000 "
+     "Hz reference: no choice of their PLLs and dividers gives them all\n"},
+    {"outputs_no_plan_quadrature_at_1_mhz",
+     {"--quadrature=0,1", "0=1MHz", "1=1MHz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 0=1000000 Hz, 1=1000000 Hz 90 degrees behind 0 from a 25000000 "
+     "Hz reference: no choice of their PLLs and dividers gives them all (a quadrature pair "
+     "takes an even divider from 10 to 126, and R 1)\n"},
     {"no_plan_from_27_mhz_with_a_fixed_denominator",
      {"--fixed-denominator", "-r", "27000000", "150000001"},
      1,
@@ -659,6 +907,186 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: extra operand 'khz': a unit after a space needs quotes, as in '7074 khz'\n"},
+    // N=FREQUENCY operands and the options that go with one kind alone.
+    {"frequency_beside_outputs",
+     {"10MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: operand '10MHz' names no output, beside '1=20MHz': give each output as "
+     "N=FREQUENCY, or one FREQUENCY alone\n"},
+    {"outputs_beside_a_frequency",
+     {"1=20MHz", "0=5MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: operand '10MHz' names no output, beside '1=20MHz': give each output as "
+     "N=FREQUENCY, or one FREQUENCY alone\n"},
+    {"output_given_twice",
+     {"1=10MHz", "0=5MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 1 given twice: '1=10MHz' and '1=20MHz'\n"},
+    {"output_given_twice_with_a_leading_zero",
+     {"1=10MHz", "01=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 1 given twice: '1=10MHz' and '01=10MHz'\n"},
+    {"seventh_output",
+     {"0=1MHz", "1=1MHz", "2=1MHz", "3=1MHz", "4=1MHz", "5=1MHz", "5=2MHz", "0=3MHz"},
+     2,
+     "",
+     "fracdiv-plan: output 5 given twice: '5=1MHz' and '5=2MHz'\n"},
+    {"output_6_operand", {"6=10MHz"}, 2, "", "fracdiv-plan: invalid output '6': not 0 to 5\n"},
+    {"output_not_a_digit", {"a=10MHz"}, 2, "", "fracdiv-plan: invalid output 'a': not 0 to 5\n"},
+    {"output_missing_before_the_equals",
+     {"=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '': not 0 to 5\n"},
+    {"output_a_frequency",
+     {"10MHz=1"},
+     2,
+     "",
+     "fracdiv-plan: invalid output '10MHz': not 0 to 5\n"},
+    {"output_frequency_missing", {"0="}, 2, "", "fracdiv-plan: invalid frequency '': empty\n"},
+    {"output_frequency_bad",
+     {"0=10MHz", "1=7.5.3"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7.5.3': " + not_a_frequency},
+    {"output_frequency_with_a_second_equals",
+     {"0=1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '1=10MHz': " + not_a_frequency},
+    {"output_frequency_out_of_range",
+     {"2=1kHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '1kHz': 1000 Hz is outside 2.5 kHz to 200 MHz\n"},
+    {"fixed_denominator_with_outputs",
+     {"--fixed-denominator", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--fixed-denominator' does not go with N=FREQUENCY operands\n"},
+    {"fixed_denominator_abbreviated_with_outputs",
+     {"0=10MHz", "--fix"},
+     2,
+     "",
+     "fracdiv-plan: option '--fix' does not go with N=FREQUENCY operands\n"},
+    {"output_option_with_outputs",
+     {"-o", "0", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '-o' does not go with N=FREQUENCY operands\n"},
+    {"pll_option_with_outputs",
+     {"--pll=B", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--pll' does not go with N=FREQUENCY operands\n"},
+    {"quadrature_without_outputs",
+     {"--quadrature=0,1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--quadrature' needs N=FREQUENCY operands\n"},
+    {"crystal_load_without_outputs",
+     {"10MHz", "--crystal=6"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal' needs N=FREQUENCY operands\n"},
+    {"crystal_load_12",
+     {"--crystal-load=12", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load '12': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_in_farads",
+     {"--crystal-load=10F", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load '10F': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_unit_alone",
+     {"--crystal-load=pF", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid crystal load 'pF': not 6, 8 or 10 (pF)\n"},
+    {"crystal_load_needs_a_value",
+     {"0=10MHz", "--crystal-load"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal-load' needs a value\n"},
+    {"quadrature_not_a_pair",
+     {"--quadrature=0;1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0;1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_output_6",
+     {"--quadrature=0,6", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,6': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_of_three",
+     {"--quadrature=0,1,2", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1,2': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_without_m",
+     {"--quadrature=,1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature ',1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_with_a_space",
+     {"--quadrature=0, 1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0, 1': not M,N, two outputs 0 to 5\n"},
+    {"quadrature_lagging_itself",
+     {"--quadrature=1,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,1': an output does not lag itself\n"},
+    {"quadrature_lagging_output_not_given",
+     {"--quadrature=0,3", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,3': output 3 is not given (3=FREQUENCY)\n"},
+    {"quadrature_lagged_output_not_given",
+     {"--quadrature=4,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '4,1': output 4 is not given (4=FREQUENCY)\n"},
+    {"quadrature_at_different_frequencies",
+     {"--quadrature=0,1", "0=10MHz", "1=20MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1': outputs 0 and 1 are at different frequencies\n"},
+    {"quadrature_lagging_twice",
+     {"--quadrature=0,2", "--quadrature=1,2", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 2 already lags output 0\n"},
+    {"quadrature_the_same_pair_twice",
+     {"--quadrature=0,1", "--quadrature=0,1", "0=10MHz", "1=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,1': output 1 already lags output 0\n"},
+    {"quadrature_lagging_output_lagged",
+     {"--quadrature=0,1", "--quadrature=1,2", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 1 lags output 0, and an output that lags "
+     "is lagged by none\n"},
+    {"quadrature_lagged_output_lagging_later",
+     {"--quadrature=1,2", "--quadrature=0,1", "0=10MHz", "1=10MHz", "2=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '1,2': output 1 lags output 0, and an output that lags "
+     "is lagged by none\n"},
+    {"quadrature_many_times",
+     {"--quadrature=0,1", "--quadrature=0,2", "--quadrature=0,3", "--quadrature=0,4",
+      "--quadrature=0,5", "--quadrature=0,5", "--quadrature=0,5", "--quadrature=0,5", "0=10MHz",
+      "1=10MHz", "2=10MHz", "3=10MHz", "4=10MHz", "5=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid quadrature '0,5': output 5 already lags output 0\n"},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
@@ -950,6 +1378,358 @@ TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
         }
     }
 }
+
+// The whole chip read back from its csv alone, as the register table
+// gives it: the image that the writes leave, each used PLL's block at 26
+// or 34, output n's block at 42 + 8n, its control at 16 + n (bit 7 powered
+// down, bit 6 the integer mode, bit 5 PLL B), its phase at 165 + n, its
+// enable bit n of register 3 (clear: enabled), the load at 183 and the
+// resets at 177.
+struct chip_image {
+    std::string fault;  // empty when the csv is sound and in the table's order
+    std::array<unsigned, 256> value{};
+};
+
+chip_image decode_chip_csv(const std::string& text)
+{
+    chip_image image;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    if (line != "address,value") {
+        image.fault = "no csv header";
+        return image;
+    }
+    std::vector<std::pair<unsigned, unsigned>> writes;
+    while (std::getline(lines, line)) {
+        unsigned address = 0U;
+        unsigned value = 0U;
+        if (std::sscanf(line.c_str(), "%u,0x%2X", &address, &value) != 2 || address > 255U) {
+            image.fault = "not a write: " + line;
+            return image;
+        }
+        writes.emplace_back(address, value);
+        image.value.at(address) = value;
+    }
+    // Disabled and powered down first, the load, the blocks and phases,
+    // the controls, the resets, and last the outputs enabled.
+    const auto in = [](unsigned a, unsigned first, unsigned last) {
+        return a >= first && a <= last;
+    };
+    if (writes.size() < 13U + 12U || writes.front() != std::make_pair(3U, 0xFFU) ||
+        writes.back().first != 3U || writes.at(writes.size() - 2U).first != 177U ||
+        writes.at(9U) != std::make_pair(183U, image.value.at(183U))) {
+        image.fault = "out of order";
+        return image;
+    }
+    for (unsigned i = 1U; i <= 8U; ++i) {
+        if (writes.at(i) != std::make_pair(15U + i, 0x80U)) {
+            image.fault = "an output is not powered down first";
+            return image;
+        }
+    }
+    const std::size_t controls = writes.size() - 8U;
+    for (std::size_t i = 10U; i < writes.size() - 2U; ++i) {
+        const unsigned a = writes.at(i).first;
+        const bool block_or_phase = in(a, 26U, 89U) || in(a, 165U, 170U);
+        if (i < controls ? !block_or_phase : a != 16U + (i - controls)) {
+            image.fault = "write " + std::to_string(i) + " out of place";
+            return image;
+        }
+    }
+    return image;
+}
+
+multisynth_registers block_at_address(const chip_image& image, unsigned first)
+{
+    multisynth_registers block{};
+    for (unsigned i = 0U; i < 8U; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): below 8
+        block.value[i] = static_cast<std::uint8_t>(image.value.at(first + i));
+    }
+    return block;
+}
+
+// A multisynth's ratio from its parameters: ((P1 + 512) * P3 + P2) / (128 * P3),
+// or 4 in the divide-by-4 mode.
+void ratio_of(const plan_cases::decoded_block& block, std::uint64_t& numerator,
+              std::uint64_t& denominator)
+{
+    if (block.divby4 == 3U) {
+        numerator = 4U;
+        denominator = 1U;
+        return;
+    }
+    numerator = (std::uint64_t{block.p1} + 512U) * block.p3 + block.p2;
+    denominator = std::uint64_t{128U} * block.p3;
+}
+
+// x * k, where the product stays below 2^128.
+cases::wide times(cases::wide x, std::uint64_t k)
+{
+    cases::wide p = cases::product(x.low, k);
+    p.high += x.high * k;
+    return p;
+}
+
+cases::wide difference(cases::wide x, cases::wide y)
+{
+    return cases::wide{x.high - y.high - (x.low < y.low ? 1U : 0U), x.low - y.low};
+}
+
+// What the text says of output n: its PLL, mode, phase, lag and error.
+struct output_claim {
+    bool found = false;
+    unsigned lags = 0xFFU;
+    bool exact = false;
+    char sign = '\0';
+    std::uint64_t thousandths = 0U;  // the error cut to a thousandth of a ppb
+    char pll = '\0';
+    bool integer = false;
+    unsigned phase = 0U;
+};
+
+output_claim claim_of(const std::string& text, unsigned n)
+{
+    output_claim claim;
+    const std::string head = "  output " + std::to_string(n) + "   ";
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) {
+        return claim;
+    }
+    std::istringstream lines(text.substr(at));
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    const std::size_t behind = first.find("90 degrees behind output ");
+    if (behind != std::string::npos) {
+        claim.lags = static_cast<unsigned>(std::stoul(first.substr(behind + 25U)));
+    }
+    const std::size_t error = first.find("error ");
+    claim.exact = first.size() >= 7U && first.substr(first.size() - 7U) == ", exact";
+    if (error != std::string::npos) {
+        unsigned long long ppb = 0U;
+        unsigned cut = 0U;
+        const std::string said = first.substr(error);
+        if (std::sscanf(said.c_str(), "error %c%llu.%3u ppb", &claim.sign, &ppb, &cut) != 3) {
+            return claim;
+        }
+        claim.thousandths = ppb * 1000U + cut;
+    }
+    const std::size_t r = second.find(", R ");
+    std::array<char, 16> mode{};
+    if (r == std::string::npos ||
+        std::sscanf(second.c_str(), " PLL %c, divider", &claim.pll) != 1 ||
+        std::sscanf(second.substr(r).c_str(), ", R %*u, %15[a-z], phase %u", mode.data(),
+                    &claim.phase) != 2) {
+        return claim;
+    }
+    claim.integer = std::string(mode.data()) == "integer";
+    claim.found = claim.exact || claim.sign != '\0';
+    return claim;
+}
+
+struct chip_row {
+    const char* name;
+    std::uint32_t reference_hz;
+    std::vector<std::string> args;  // N=FREQUENCY operands as digits, and options
+};
+
+const chip_row chip_rows[] = {
+    {"two_plls", 25000000U, {"0=10000000", "1=7074000"}},
+    {"quadrature_and_another",
+     25000000U,
+     {"0=10000000", "2=10000000", "3=7074000", "--quadrature=0,2", "--drive=4"}},
+    {"two_quadrature_pairs",
+     25000000U,
+     {"0=12000000", "1=12000000", "2=30000000", "3=30000000", "--quadrature=0,1",
+      "--quadrature=2,3"}},
+    {"inexact_from_27_mhz", 27000000U, {"0=100000001", "1=123456789", "4=7074000"}},
+    {"four_from_26_mhz",
+     26000000U,
+     {"1=14200000", "2=28400000", "3=3500000", "5=50000000", "--crystal-load=8"}},
+    {"six_outputs",
+     25000000U,
+     {"0=1000000", "1=2000000", "2=3000000", "3=4000000", "4=5000000", "5=6500000"}},
+    {"errors_of_both_signs", 27000000U, {"0=150000001", "1=150000001", "2=49999999", "3=33333333"}},
+    {"below_on_both_plls", 25000000U, {"0=123456789", "1=98765431", "2=3333331"}},
+    {"lowest_and_highest", 27000000U, {"0=2500", "1=200000000", "--crystal-load=6"}},
+    {"odd_reference", 38400000U, {"0=7074000", "1=10000000", "2=14074000", "-d2"}},
+};
+
+void PrintTo(const chip_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ChipCsv : public testing::TestWithParam<chip_row> {};
+
+// What a row asks for, read from its arguments: the outputs wanted, the
+// lags, the drive's bits and the load's byte.
+struct chip_request {
+    std::array<std::uint32_t, 6> wanted{};
+    std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
+    unsigned drive = 3U;
+    unsigned load = 0xD2U;
+};
+
+chip_request request_of(const chip_row& row)
+{
+    chip_request q;
+    for (const std::string& a : row.args) {
+        unsigned m = 0U;
+        unsigned n = 0U;
+        unsigned long hz = 0U;
+        if (std::sscanf(a.c_str(), "--quadrature=%u,%u", &m, &n) == 2) {
+            q.lags.at(n) = m;
+        } else if (a == "--drive=4" || a == "-d2") {
+            q.drive = a == "-d2" ? 0U : 1U;
+        } else if (a == "--crystal-load=8" || a == "--crystal-load=6") {
+            q.load = a == "--crystal-load=8" ? 0x92U : 0x52U;
+        } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
+            q.wanted.at(n) = static_cast<std::uint32_t>(hz);
+        }
+    }
+    return q;
+}
+
+// Output n as the image gives it, against what the text says of it.
+testing::AssertionResult output_holds(const chip_image& image, const output_claim& claim,
+                                      std::uint32_t reference_hz, std::uint32_t wanted_hz,
+                                      unsigned n, unsigned drive)
+{
+    const unsigned control = image.value.at(16U + n);
+    const bool pll_b = (control & 0x20U) != 0U;
+    if (claim.pll != (pll_b ? 'B' : 'A') || claim.integer != ((control & 0x40U) != 0U) ||
+        (control & 0x0FU) != (0x0CU | drive) || claim.phase != image.value.at(165U + n)) {
+        return testing::AssertionFailure()
+               << "control 0x" << std::hex << control << std::dec << ", phase "
+               << image.value.at(165U + n) << ": not what the text says";
+    }
+    const plan_cases::decoded_block pll =
+        plan_cases::decode(block_at_address(image, pll_b ? 34U : 26U));
+    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+    if (pll.p3 == 0U || out.p3 == 0U) {
+        return testing::AssertionFailure() << "P3 is 0";
+    }
+    std::uint64_t pll_n = 0U;
+    std::uint64_t pll_d = 0U;
+    std::uint64_t out_n = 0U;
+    std::uint64_t out_d = 0U;
+    ratio_of(pll, pll_n, pll_d);
+    ratio_of(out, out_n, out_d);
+    // achieved = reference * (pll_n / pll_d) / (out_n / out_d * R), here
+    // achieved_scaled / (pll_d * out_n * R), against wanted_scaled.
+    const cases::wide achieved = cases::product(reference_hz * pll_n, out_d);
+    const cases::wide scaled =
+        cases::product((std::uint64_t{wanted_hz} << out.r_div_log2) * pll_d, out_n);
+    if (claim.exact) {
+        return achieved == scaled ? testing::AssertionSuccess()
+                                  : testing::AssertionFailure() << "not exact";
+    }
+    const bool above = scaled < achieved;
+    const cases::wide off = above ? difference(achieved, scaled) : difference(scaled, achieved);
+    // Within a ppm, so that the products below stay under 2^128.
+    if (claim.sign != (above ? '+' : '-') || !(times(off, 1U << 20U) < scaled)) {
+        return testing::AssertionFailure() << "off the other way, or by more than a ppm";
+    }
+    const cases::wide e = times(off, 1000000000000U);
+    if (e < times(scaled, claim.thousandths) || !(e < times(scaled, claim.thousandths + 1U))) {
+        return testing::AssertionFailure() << "not off by " << claim.thousandths / 1000U << "."
+                                           << claim.thousandths % 1000U << " ppb";
+    }
+    return testing::AssertionSuccess();
+}
+
+// 90 degrees behind output m: the same PLL and output block, an even and
+// whole divider with R 1, and a phase of that divider.
+testing::AssertionResult lags_behind(const chip_image& image, unsigned n, unsigned m)
+{
+    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+    std::uint64_t out_n = 0U;
+    std::uint64_t out_d = 0U;
+    ratio_of(out, out_n, out_d);
+    bool same_block = true;
+    for (unsigned i = 0U; i < 8U; ++i) {
+        same_block =
+            same_block && image.value.at(42U + 8U * n + i) == image.value.at(42U + 8U * m + i);
+    }
+    if (!same_block || (image.value.at(16U + m) & 0x20U) != (image.value.at(16U + n) & 0x20U) ||
+        image.value.at(165U + m) != 0U || out.r_div_log2 != 0U ||
+        std::uint64_t{image.value.at(165U + n)} * out_d != out_n) {
+        return testing::AssertionFailure() << n << " is not 90 degrees behind " << m;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Output n of the image against the request and the text: enabled and
+// powered up where given, else off; as the text says of it; lagging where
+// asked.
+testing::AssertionResult output_as_asked(const chip_image& image, const std::string& text,
+                                         const chip_row& row, const chip_request& q, unsigned n)
+{
+    const bool on = q.wanted.at(n) != 0U;
+    if (((image.value.at(3U) >> n & 1U) == 0U) != on || (image.value.at(16U + n) == 0x80U) == on) {
+        return testing::AssertionFailure() << n << (on ? " is off" : " is on");
+    }
+    const output_claim claim = on ? claim_of(text, n) : output_claim{};
+    if (on && (!claim.found || claim.lags != q.lags.at(n))) {
+        return testing::AssertionFailure() << n << " not in the text as asked:\n" << text;
+    }
+    const testing::AssertionResult held =
+        on ? output_holds(image, claim, row.reference_hz, q.wanted.at(n), n, q.drive)
+           : testing::AssertionSuccess();
+    if (!held) {
+        return testing::AssertionFailure() << n << ": " << held.message();
+    }
+    return q.lags.at(n) != 0xFFU ? lags_behind(image, n, q.lags.at(n))
+                                 : testing::AssertionSuccess();
+}
+
+// Every output as asked, the load, and each used PLL reset.
+testing::AssertionResult chip_holds(const chip_image& image, const std::string& text,
+                                    const chip_row& row, const chip_request& q)
+{
+    if (image.value.at(183U) != q.load) {
+        return testing::AssertionFailure() << "load 0x" << std::hex << image.value.at(183U);
+    }
+    unsigned resets = 0U;
+    for (unsigned n = 0U; n < 6U; ++n) {
+        const testing::AssertionResult held = output_as_asked(image, text, row, q, n);
+        if (!held) {
+            return held;
+        }
+        if (q.wanted.at(n) != 0U) {
+            resets |= (image.value.at(16U + n) & 0x20U) != 0U ? 0x80U : 0x20U;
+        }
+    }
+    if (image.value.at(177U) != resets) {
+        return testing::AssertionFailure() << "reset 0x" << std::hex << image.value.at(177U);
+    }
+    return testing::AssertionSuccess();
+}
+
+// The csv decodes to every output given, on the PLL, mode and phase that
+// the text names, at the wanted frequency exactly where the text says
+// exact, and else off it by the text's error: e cut to a thousandth of a
+// ppb when T <= e * 10^12 < T + 1 for T thousandths, cross-multiplied.
+TEST_P(ChipCsv, DecodesToTheWantedOutputs)
+{
+    const chip_row& row = GetParam();
+    std::vector<std::string> args = row.args;
+    args.push_back("--reference=" + std::to_string(row.reference_hz));
+    const outcome text = run(args);
+    args.emplace_back("--format=csv");
+    const outcome csv_run = run(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(csv_run.status, 0) << csv_run.err;
+    const chip_image image = decode_chip_csv(csv_run.out);
+    ASSERT_EQ(image.fault, "") << csv_run.out;
+    EXPECT_TRUE(chip_holds(image, text.out, row, request_of(row))) << csv_run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, ChipCsv, testing::ValuesIn(chip_rows), row_name<chip_row>);
 
 // Write faults, for each format: as fracdiv does.
 struct fault_row {
