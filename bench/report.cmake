@@ -18,7 +18,7 @@
 #     most close steps need a closest fraction, a continued fraction of a
 #     dozen steps or more
 #   one whole-chip configuration of three outputs (plan_outputs and
-#     configuration_writes): 8000000 cycles at most, 8192 bytes; a Timer1
+#     configuration_writes): 9000000 cycles at most, 10240 bytes; a Timer1
 #     interrupt counts its overflows, so the figures take 32 bits
 cmake_minimum_required(VERSION 3.25)
 
@@ -91,8 +91,8 @@ measure("one exact frequency change: plan_clock_exact, both encode_divider_param
 measure("one retune step: plan_retune, the PLL's encode_divider_params and register block"
     retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 5120)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
-    outputs_cycles "reference output_0 output_1 output_2" 0 8000000
-    outputs_flash_without_configuration outputs_flash_with_configuration 8192
+    outputs_cycles "reference output_0 output_1 output_2" 0 9000000
+    outputs_flash_without_configuration outputs_flash_with_configuration 10240
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

@@ -561,6 +561,8 @@ void check_reply(const std::vector<event>& events, std::size_t i, const std::str
     } else {
         check_run_empty(events, state.window, i, text, what);
     }
+}
+
 // The status read, and nothing written.
 int check_none(const chip_log& log)
 {
