@@ -24,7 +24,7 @@ constexpr uint32_t FRAC_DENOMINATOR = 0xFFFFFU;
 struct divider_ratio {
     uint32_t a;  // integer part
     uint32_t b;  // numerator of the fractional part
-    uint32_t c;  // denominator, FRAC_DENOMINATOR
+    uint32_t c;  // denominator: FRAC_DENOMINATOR in make_divider_ratio's ratios
 };
 
 // P1 = 128a + floor(128b/c) - 512, P2 = 128b mod c, P3 = c, all modulo 2^32.
