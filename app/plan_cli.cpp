@@ -378,14 +378,12 @@ std::string_view without_unit(std::string_view text, const value_rule& rule)
 
 const char* read_hz(std::string_view all, std::uint32_t& hz);
 
-// A number of the rule: digits, leading zeros allowed, within its range.
+// A number of the rule: digits, leading zeros allowed (number_of reads
+// them as the value they are), within its range.
 bool number_in(std::string_view word, const value_rule& rule, std::uint32_t& value)
 {
     if (!all_digits(word)) {
         return false;
-    }
-    while (word.size() > 1U && word[0] == '0') {
-        word.remove_prefix(1U);
     }
     const std::uint32_t n = number_of(word);
     if (n < rule.least || n > rule.most) {
