@@ -116,7 +116,7 @@ mutants=(
     'setfrequency_writes_before_the_chip_is_ready@examples/SetFrequency/SetFrequency.ino@const si5351_result ready = si5351_wait_ready(Wire);@const si5351_result ready = SI5351_DONE;@^arduino$'
     'tune_writes_before_the_chip_is_ready@examples/Tune/Tune.ino@const si5351_result ready = si5351_wait_ready(Wire);@const si5351_result ready = SI5351_DONE;@^arduino$'
     'cli_pair_lags_the_wrong_way@app/plan_cli.cpp@slot(lags, n) = pair.leading;@slot(lags, pair.leading) = pair.lagging;'
-    'cli_chip_error_sign@app/plan_cli.cpp@ppb", above ? '+' : '-', ppb, thousandths);@ppb", above ? '-' : '+', ppb, thousandths);'
+    $'cli_chip_error_sign@app/plan_cli.cpp@ppb", above ? \'+\' : \'-\', ppb, thousandths);@ppb", above ? \'-\' : \'+\', ppb, thousandths);'
     'cli_chip_error_thousandths@app/plan_cli.cpp@rest = times(rest, 1000U);@rest = times(rest, 100U);'
     'cli_chip_error_without_r@app/plan_cli.cpp@const std::uint64_t denominator = (pll.c * numerator_of(o.divider)) << o.r_div_log2;@const std::uint64_t denominator = pll.c * numerator_of(o.divider);'
     'cli_output_twice_allowed@app/plan_cli.cpp@if (slot(given_as, n) != nullptr) {@if (false) {'
