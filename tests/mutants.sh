@@ -2,9 +2,10 @@
 # Plants known faults in a copy of the sources, one at a time, and fails
 # unless the suite (its build or its tests) catches every one of them.
 # Each fault's tests stop at the first failure, the likeliest first: the
-# mutated file's own fast tests, built alone; then, on a full build, the
-# other fast tests of its labels, its own slow tests and the other slow
-# ones. A fault that escapes has run every test of its labels.
+# mutated file's own tests, fast then slow, built alone; then, on a full
+# build, the other fast tests of its labels and the other slow ones. A fault
+# that escapes has run every test of its labels. Builds go through ccache
+# where it is installed, so that putting a file back costs little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -147,10 +148,10 @@ mutants=(
 # time: the quickest to fail.
 cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
-    "divider/divider.h@$cxx divider_test divider_checks_host@"'^(Divider|targets\.host$)'
+    "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
     "divider/closest.h@$cxx closest_test exact_checks_host@"'^(Closest|targets\.host\.exact$)'
-    "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|targets\.host(\.exact)?$)'
-    "registers/registers.h@$cxx plan_test divider_checks_host@"'^(Registers/|Plan/PlanRows\.|targets\.host$)'
+    "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test@"'^(Registers/|Plan/PlanRows\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./])'
     'app/main.cpp@report_test@^Program/'
     'app/plan_cli.cpp@plan_cli_test@^(Plan/(Arguments|WriteFaults)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/WriteFaults\.)'
@@ -161,16 +162,41 @@ own_tests=(
     'examples/*@simavr_run chip_check@^arduino\.STEM$'
 )
 default_labels='^(host|target)$'
-# A test is slow when it took this long with no fault planted.
-slow_seconds=2
+# A test is slow when it took this long with no fault planted (an
+# exhaustive sweep; not a sketch or a simulated core's checks, whose
+# own faults they catch).
+slow_seconds=8
 
-work=$(mktemp -d)
+# tests/mutants.sh [BUILD]: BUILD (from the checkout's root), the checkout's
+# build of the test preset, whose whole suite has just passed.
+passed_build=''
+if (($#)); then
+    passed_build=$(realpath "$1")
+fi
+
+# The copy sits in build/, so that ccache, with the checkout as its base
+# directory, finds what a build of the checkout compiled (CI's test step,
+# when it shares its cache); git looks no further up than the copy.
+mkdir -p build
+work=$(mktemp -d "$PWD/build/mutants.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+export GIT_CEILING_DIRECTORIES=$PWD/build
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_DIR=${CCACHE_DIR:-$work/.ccache}
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 git ls-files -z | xargs -0 cp --parents -t "$work"
 cd "$work"
 # The copy is no git checkout: what needs one is left out. The host and
 # target tests are the ones that can catch a fault in these sources.
-cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF >/dev/null
+cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF "${launcher[@]}" >/dev/null
+# The targets of this configuration: a row's target that a missing tool
+# left out is left out of its build.
+declare -A known=()
+while read -r target; do
+    known[$target]=1
+done < <(cmake --build --preset test --target help | sed -n 's/^\.\.\. \([^ ]*\).*$/\1/p')
 
 # Each fault's own tests: own_targets and own_regex for its file.
 find_own() {
@@ -180,8 +206,12 @@ find_own() {
         IFS='@' read -r pattern own_targets own_regex <<<"$row"
         # shellcheck disable=SC2053 # the pattern is a glob
         if [[ $1 == $pattern ]]; then
-            local stem=${1##*/}
+            local stem=${1##*/} target kept=''
             own_regex=${own_regex//STEM/${stem%.*}}
+            for target in $own_targets; do
+                [[ -z ${known[$target]+set} ]] || kept+=" $target"
+            done
+            own_targets=$kept
             return
         fi
     done
@@ -232,22 +262,43 @@ run_tests() {
 
 # With no fault planted, the suite builds and every test that is to catch
 # one passes: a test that fails in a fault's run fails because of it. The
-# run's times tell the slow tests.
+# run's times tell the slow tests. Given a build of the checkout whose suite
+# has just passed (CI's), its times tell them, and the copy runs its fast
+# tests alone.
 declare -A label_sets=()
 for mutant in "${mutants[@]}"; do
     IFS='@' read -r name file text fault labels <<<"$mutant"
     label_sets[${labels:-$default_labels}]=1
 done
 every_label=$(printf '(%s)\n' "${!label_sets[@]}" | paste -sd '|')
-if ! { cmake --build --preset test && ctest --preset test -L "$every_label"; } >log 2>&1; then
+costs=build/test/Testing/Temporary/CTestCostData.txt
+[[ -z $passed_build ]] || costs=$passed_build/Testing/Temporary/CTestCostData.txt
+if [[ -n $passed_build && ! -f $costs ]]; then
+    echo "mutants: $passed_build holds no test times"
+    exit 1
+fi
+unplanted() {
+    cmake --build --preset test || return 1
+    if [[ -z $passed_build ]]; then
+        ctest --preset test -L "$every_label"
+    else
+        labels=$every_label own_regex=''
+        sort_tests
+        run_tests "${other_fast[@]}"
+    fi
+}
+read_slow() {
+    while IFS= read -r test; do
+        slow[$test]=1
+    done < <(awk -v limit="$slow_seconds" '$0 == "---" { exit } $NF + 0 >= limit { sub(/ [^ ]+ [^ ]+$/, ""); print }' "$costs")
+}
+[[ -z $passed_build ]] || read_slow
+if ! unplanted >log 2>&1; then
     tail -n 40 log
     echo "mutants: the suite fails with no fault planted"
     exit 1
 fi
-while IFS= read -r test; do
-    slow[$test]=1
-done < <(awk -v limit="$slow_seconds" '$0 == "---" { exit } $NF + 0 >= limit { sub(/ [^ ]+ [^ ]+$/, ""); print }' \
-    build/test/Testing/Temporary/CTestCostData.txt)
+[[ -n $passed_build ]] || read_slow
 
 escaped=0 early=0 late=0
 # The targets built with a fault since the last clean build; "all" after a
@@ -280,35 +331,36 @@ for mutant in "${mutants[@]}"; do
 
     printf '%s\n' "${original/"$text"/"$fault"}" >"$file"
     : >log
-    caught=0
-    if ((${#own_fast[@]})); then
-        # Its own fast tests, built with the programs that they run, then
-        # what was built with an earlier fault.
+    started=$SECONDS
+    caught=''
+    if ((${#own_fast[@]} + ${#own_slow[@]})); then
+        # Its own tests, built with the programs that they run, then what
+        # was built with an earlier fault.
         # shellcheck disable=SC2206 # the targets are words
         targets=($own_targets "${faulted[@]}")
         mapfile -t faulted < <(printf '%s\n' "${targets[@]}" | awk '!seen[$0]++')
         if ! cmake --build --preset test --target "${faulted[@]}" >>log 2>&1; then
-            caught=1
+            caught='by the build of its own tests'
         else
             sort_tests
-            run_tests "${own_fast[@]}" || caught=1
+            run_tests "${own_fast[@]}" && run_tests "${own_slow[@]}" || caught='by its own tests'
         fi
-        early=$((early + caught))
     fi
-    if ((!caught)); then
+    if [[ -z $caught ]]; then
         # The rest of its labels, on a full build.
         faulted=(all)
         if ! cmake --build --preset test >>log 2>&1; then
-            caught=1
+            caught='by the full build'
         else
             sort_tests
-            run_tests "${own_fast[@]}" && run_tests "${other_fast[@]}" &&
-                run_tests "${own_slow[@]}" && run_tests "${other_slow[@]}" || caught=1
+            run_tests "${other_fast[@]}" && run_tests "${other_slow[@]}" || caught='by the other tests'
         fi
-        late=$((late + caught))
+        [[ -z $caught ]] || late=$((late + 1))
+    else
+        early=$((early + 1))
     fi
-    if ((caught)); then
-        echo "mutant $name: caught"
+    if [[ -n $caught ]]; then
+        echo "mutant $name: caught $caught, $((SECONDS - started))s"
     else
         echo "mutant $name: not caught"
         escaped=1
@@ -319,5 +371,5 @@ for mutant in "${mutants[@]}"; do
     fi
     printf '%s\n' "$original" >"$file"
 done
-echo "mutants: ${#mutants[@]} planted; $early caught by their own fast tests, $late later; ${SECONDS}s"
+echo "mutants: ${#mutants[@]} planted; $early caught by their own tests, $late later; ${SECONDS}s"
 exit "$escaped"
