@@ -303,7 +303,8 @@ fi
 escaped=0 early=0 late=0
 # The targets built with a fault since the last clean build; "all" after a
 # full build with one. No program built with an earlier fault may run for
-# the next one.
+# the next one: a fault whose own targets are others builds these again
+# first, with no fault (from the cache, where ccache is installed).
 faulted=()
 for mutant in "${mutants[@]}"; do
     IFS='@' read -r name file text fault labels <<<"$mutant"
@@ -320,8 +321,12 @@ for mutant in "${mutants[@]}"; do
         echo "mutant $name: no test of the labels $labels matches $own_regex, the tests of $file"
         exit 1
     fi
-    if [[ ${faulted[*]} == all ]]; then
-        if ! cmake --build --preset test >log 2>&1; then
+    # shellcheck disable=SC2206 # the targets are words
+    own=($own_targets)
+    if ((${#faulted[@]})) && [[ ${faulted[*]} != "${own[*]}" ]]; then
+        clean=(--target "${faulted[@]}")
+        [[ ${faulted[*]} != all ]] || clean=()
+        if ! cmake --build --preset test "${clean[@]}" >log 2>&1; then
             tail -n 40 log
             echo "mutants: the suite no longer builds with no fault planted"
             exit 1
@@ -334,12 +339,9 @@ for mutant in "${mutants[@]}"; do
     started=$SECONDS
     caught=''
     if ((${#own_fast[@]} + ${#own_slow[@]})); then
-        # Its own tests, built with the programs that they run, then what
-        # was built with an earlier fault.
-        # shellcheck disable=SC2206 # the targets are words
-        targets=($own_targets "${faulted[@]}")
-        mapfile -t faulted < <(printf '%s\n' "${targets[@]}" | awk '!seen[$0]++')
-        if ! cmake --build --preset test --target "${faulted[@]}" >>log 2>&1; then
+        # Its own tests, built with the programs that they run.
+        faulted=("${own[@]}")
+        if ((${#own[@]})) && ! cmake --build --preset test --target "${own[@]}" >>log 2>&1; then
             caught='by the build of its own tests'
         else
             sort_tests
