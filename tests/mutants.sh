@@ -153,7 +153,7 @@ own_tests=(
     "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test@"'^(Registers/|Plan/PlanRows\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./])'
     'app/main.cpp@report_test@^Program/'
-    'app/plan_cli.cpp@plan_cli_test@^(Plan/(Arguments|WriteFaults)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
+    'app/plan_cli.cpp@plan_cli_test@^(Plan/(Arguments|WriteFaults|ChipCsv)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/WriteFaults\.)'
     'man/*@man_test plan_cli_test@^(Man/|PlanManPage\.)'
     'i2c/i2c.h@i2c_test@^I2c[./]'
