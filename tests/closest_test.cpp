@@ -18,6 +18,7 @@
 #include "closest_cases.h"
 #include "divider/closest.h"
 #include "divider_cases.h"
+#include "gtest_support.h"
 #include "wide.h"
 
 // Found by argument-dependent lookup: in the record's own, global namespace.
@@ -101,10 +102,7 @@ closest_pair search_every_c(std::uint64_t numerator, std::uint64_t denominator)
              static_cast<std::uint32_t>(above_c)}};
 }
 
-std::string row_name(const testing::TestParamInfo<closest_row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 class ClosestRows : public testing::TestWithParam<closest_row> {};
 
@@ -124,7 +122,7 @@ TEST_P(ClosestRows, AreTheHandWorkedOnesAndWhatTheSearchFinds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Closest, ClosestRows, testing::ValuesIn(closest_cases::closest_rows),
-                         row_name);
+                         row_name<closest_row>);
 
 // Runs check(i) for i from 0 to count - 1 on every core of the host; the
 // first failure (the lowest i) is kept, with its message.

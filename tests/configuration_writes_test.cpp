@@ -17,19 +17,13 @@
 #include <fracdiv.h>
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "outputs_brute.h"
 #include "outputs_cases.h"
 #include "outputs_text.h"
 #include "plan/outputs.h"
 #include "plan_cases.h"
 #include "registers/registers.h"
-
-namespace outputs_cases {
-void PrintTo(const outputs_row& row, std::ostream* out)
-{
-    *out << static_cast<const char*>(row.name);
-}
-}  // namespace outputs_cases
 
 namespace {
 
@@ -120,14 +114,7 @@ bool same_value(rational x, divider_ratio r)
     return r.c != 0U && x.num * r.c == x.den * (std::uint64_t{r.a} * r.c + r.b);
 }
 
-multisynth_registers block_at(const std::vector<std::uint8_t>& image, unsigned first)
-{
-    multisynth_registers block{};
-    for (unsigned i = 0U; i < 8U; ++i) {
-        element(block.value, i) = image[first + i];
-    }
-    return block;
-}
+using plan_cases::block_at;
 
 // The first fault of the writes' order and values, or "", and the
 // register image that they leave: anything before them.
@@ -293,10 +280,7 @@ std::string writes_fault(const outputs_request& request, const outputs_plan& pla
     return "";
 }
 
-std::string row_name(const testing::TestParamInfo<outputs_cases::outputs_row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 class OutputsRows : public testing::TestWithParam<outputs_cases::outputs_row> {};
 
@@ -324,7 +308,7 @@ TEST_P(OutputsRows, NoWritesWithoutAPlan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, OutputsRows, testing::ValuesIn(outputs_cases::outputs_rows),
-                         row_name);
+                         row_name<outputs_cases::outputs_row>);
 
 // The sample's plans, each with its drive and load.
 TEST(OutputsSample, WritesAreInOrderAndGiveThePlan)

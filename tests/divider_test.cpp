@@ -10,6 +10,7 @@
 
 #include "divider/divider.h"
 #include "divider_cases.h"
+#include "gtest_support.h"
 
 // Found by argument-dependent lookup: in the records' own, global namespace.
 constexpr bool operator==(divider_ratio x, divider_ratio y)
@@ -53,11 +54,7 @@ using cases::ratio_row;
 
 static_assert(C == 1048575U, "the denominator is 2^20 - 1, not 2^20");
 
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 class RatioRows : public testing::TestWithParam<ratio_row> {};
 

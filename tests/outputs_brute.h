@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "plan/outputs.h"
+#include "wide.h"
 
 namespace outputs_brute {
 
@@ -50,37 +51,19 @@ constexpr const T& element(const T (&array)[N], std::size_t i)
     return array[i];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
 }
 
+// Exact 128-bit products, as the cores' checks form them.
+using cases::product;
+using cases::wide;
+
 // a * b against c * d, exactly, for any 64-bit operands: -1, 0 or 1.
-struct wide {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-inline wide product(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t a0 = a & 0xFFFFFFFFU;
-    const std::uint64_t a1 = a >> 32U;
-    const std::uint64_t b0 = b & 0xFFFFFFFFU;
-    const std::uint64_t b1 = b >> 32U;
-    const std::uint64_t low = a0 * b0;
-    const std::uint64_t middle1 = a1 * b0;
-    const std::uint64_t middle2 = a0 * b1;
-    const std::uint64_t carry = ((low >> 32U) + (middle1 & 0xFFFFFFFFU) + (middle2 & 0xFFFFFFFFU));
-    return wide{a1 * b1 + (middle1 >> 32U) + (middle2 >> 32U) + (carry >> 32U),
-                (carry << 32U) | (low & 0xFFFFFFFFU)};
-}
-
 inline int compare_products(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d)
 {
     const wide x = product(a, b);
     const wide y = product(c, d);
-    if (x.high != y.high) {
-        return x.high < y.high ? -1 : 1;
+    if (x == y) {
+        return 0;
     }
-    if (x.low != y.low) {
-        return x.low < y.low ? -1 : 1;
-    }
-    return 0;
+    return x < y ? -1 : 1;
 }
 
 // p / q, q at least 1.

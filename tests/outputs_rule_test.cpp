@@ -13,19 +13,13 @@
 #include <fracdiv.h>
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "outputs_brute.h"
 #include "outputs_cases.h"
 #include "outputs_text.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
-
-namespace outputs_cases {
-void PrintTo(const outputs_row& row, std::ostream* out)
-{
-    *out << static_cast<const char*>(row.name);
-}
-}  // namespace outputs_cases
 
 namespace {
 
@@ -91,10 +85,7 @@ void expect_same_plan(const outputs_plan& got, const outputs_plan& expected)
     EXPECT_EQ(plan_differences(got, expected), "");
 }
 
-std::string row_name(const testing::TestParamInfo<outputs_cases::outputs_row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 class OutputsRows : public testing::TestWithParam<outputs_cases::outputs_row> {};
 
@@ -113,7 +104,7 @@ TEST_P(OutputsRows, EnumerationGivesTheWorkedPlan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, OutputsRows, testing::ValuesIn(outputs_cases::outputs_rows),
-                         row_name);
+                         row_name<outputs_cases::outputs_row>);
 
 // One output alone: the plan is plan_clock_exact's, on PLL A.
 struct single_row {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/configuration.h"
@@ -175,11 +176,7 @@ TEST_P(PlanRows, PlanIsTheHandWorkedOne)
     EXPECT_EQ(plan_outputs(GetParam().request), GetParam().plan);
 }
 
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return info.param.name;
-}
+using gtest_support::row_name;
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PlanRows, testing::ValuesIn(plan_rows), row_name<plan_row>);
 

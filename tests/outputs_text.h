@@ -1,14 +1,16 @@
 // Requests and plans for several outputs as text, for the host's test
-// messages.
+// messages, and a row of the table as GoogleTest shows it.
 
 #ifndef FRACDIV_TESTS_OUTPUTS_TEXT_H
 #define FRACDIV_TESTS_OUTPUTS_TEXT_H
 
 #include <cstddef>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "outputs_brute.h"
+#include "outputs_cases.h"
 #include "plan/outputs.h"
 
 namespace outputs_text {
@@ -58,5 +60,13 @@ inline std::string plan_text(const outputs_plan& plan)
 }
 
 }  // namespace outputs_text
+
+// gtest shows a row by its name; found by lookup in the rows' namespace.
+namespace outputs_cases {
+inline void PrintTo(const outputs_row& row, std::ostream* out)
+{
+    *out << static_cast<const char*>(row.name);
+}
+}  // namespace outputs_cases
 
 #endif

@@ -52,6 +52,20 @@ constexpr decoded_block decode(const multisynth_registers& block)
     };
 }
 
+// The block of 8 registers from address first of a register image, which
+// any container of the 256 registers' values indexes by address (at()); for
+// the host's checks, which read a whole image back.
+template <typename Image>
+multisynth_registers block_at(const Image& image, unsigned first)
+{
+    multisynth_registers block{};
+    for (unsigned i = 0U; i < 8U; ++i) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): i is below 8
+        block.value[i] = static_cast<uint8_t>(image.at(first + i));
+    }
+    return block;
+}
+
 // The planner that a table of plans is for.
 enum planner : uint8_t { PLAN_CLOCK, PLAN_CLOCK_EXACT };
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "plan/plan.h"
 #include "plan_cases.h"
 #include "registers/registers.h"
@@ -47,11 +48,7 @@ using plan_cases::exact_plan_row;
 using plan_cases::pack_row;
 using plan_cases::plan_row;
 
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 class PlanRows : public testing::TestWithParam<plan_row> {};
 

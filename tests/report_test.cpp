@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "gtest_support.h"
 
 namespace {
 
@@ -91,11 +92,7 @@ void PrintTo(const arguments_row& row, std::ostream* out)
     *out << row.name;
 }
 
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return info.param.name;
-}
+using gtest_support::row_name;
 
 // Where the report goes decides the status and standard error.
 class Destinations : public testing::TestWithParam<destination_row> {};

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "plan/plan.h"
 #include "retune_cases.h"
 
@@ -25,11 +26,7 @@ namespace {
 
 using retune_cases::retune_row;
 
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return static_cast<const char*>(info.param.name);
-}
+using gtest_support::row_name;
 
 const retune_row& row_named(const char* name)
 {

@@ -127,15 +127,7 @@ void fail(const std::string& what)
     ++failures;
 }
 
-multisynth_registers block_at(const std::vector<std::uint8_t>& image, unsigned first)
-{
-    multisynth_registers block{};
-    for (unsigned i = 0U; i < 8U; ++i) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): i is below 8
-        block.value[i] = image.at(first + i);
-    }
-    return block;
-}
+using plan_cases::block_at;
 
 // CLK0 as the image sets it; not ok where the image does not set it to an
 // output (powered down, disabled, another source, a divider that is not one).
