@@ -81,7 +81,6 @@ struct planned_row {
     char name[cases::NAME_SIZE];
     uint32_t reference_hz;
     uint32_t output_hz;
-    bool ok;
     divider_ratio pll;
     uint32_t divider;
     uint8_t r_div_log2;
@@ -96,38 +95,28 @@ using plan_row = planned_row<PLAN_CLOCK>;
 using exact_plan_row = planned_row<PLAN_CLOCK_EXACT>;
 
 constexpr plan_row plan_rows[] CASES_TABLE = {
-    // name, reference, output, ok, feedback ratio, divider, log2 R, divide-by-4,
+    // name, reference, output, feedback ratio, divider, log2 R, divide-by-4,
     // achieved output (numerator, denominator), then the PLL and output blocks.
     // clang-format off
-    {"ten_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, C}, 60U, 0U, false, 629145000000000ULL, 62914500ULL,
+    {"ten_mhz_from_25_mhz", 25000000U, 10000000U, {24U, 0U, C}, 60U, 0U, false, 629145000000000ULL, 62914500ULL,
      {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_output_needs_r_128", 25000000U, 2500U, true, {24U, 13421U, C}, 1876U, 7U, false, 629480525000000ULL, 251792217600ULL,
+    {"lowest_output_needs_r_128", 25000000U, 2500U, {24U, 13421U, C}, 1876U, 7U, false, 629480525000000ULL, 251792217600ULL,
      {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
-    {"below_3906_hz_r_stays_128", 25000000U, 3906U, true, {24U, 40329U, C}, 1202U, 7U, false, 630153225000000ULL, 161329555200ULL,
+    {"below_3906_hz_r_stays_128", 25000000U, 3906U, {24U, 40329U, C}, 1202U, 7U, false, 630153225000000ULL, 161329555200ULL,
      {0xFF, 0xFF, 0x00, 0x0A, 0x04, 0xFE, 0xC4, 0x84}, {0x00, 0x01, 0x72, 0x57, 0x00, 0x00, 0x00, 0x00}},
-    {"r_2_for_300_khz", 25000000U, 300000U, true, {24U, 0U, C}, 1000U, 1U, false, 629145000000000ULL, 2097150000ULL,
+    {"r_2_for_300_khz", 25000000U, 300000U, {24U, 0U, C}, 1000U, 1U, false, 629145000000000ULL, 2097150000ULL,
      {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
-    {"highest_output_divide_by_4", 25000000U, 200000000U, true, {32U, 0U, C}, 4U, 0U, true, 838860000000000ULL, 4194300ULL,
+    {"highest_output_divide_by_4", 25000000U, 200000000U, {32U, 0U, C}, 4U, 0U, true, 838860000000000ULL, 4194300ULL,
      {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"at_150_mhz_divider_6", 25000000U, 150000000U, true, {36U, 0U, C}, 6U, 0U, false, 943717500000000ULL, 6291450ULL,
+    {"at_150_mhz_divider_6", 25000000U, 150000000U, {36U, 0U, C}, 6U, 0U, false, 943717500000000ULL, 6291450ULL,
      {0xFF, 0xFF, 0x00, 0x10, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
-    {"above_150_mhz_divide_by_4", 25000000U, 150000001U, true, {24U, 0U, C}, 4U, 0U, true, 629145000000000ULL, 4194300ULL,
+    {"above_150_mhz_divide_by_4", 25000000U, 150000001U, {24U, 0U, C}, 4U, 0U, true, 629145000000000ULL, 4194300ULL,
      {0xFF, 0xFF, 0x00, 0x0A, 0x00, 0xF0, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"above_150_mhz_no_legal_vco", 27000000U, 150000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"first_divider_vco_just_below_600_mhz", 27000000U, 100000000U, true, {29U, 660213U, C}, 8U, 0U, false, 838859976000000ULL, 8388600ULL,
+    {"first_divider_vco_just_below_600_mhz", 27000000U, 100000000U, {29U, 660213U, C}, 8U, 0U, false, 838859976000000ULL, 8388600ULL,
      {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}},
-    {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_below_range", 9999999U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_above_range", 40000001U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"highest_reference", 40000000U, 7074000U, true, {15U, 219257U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL,
+    {"highest_reference", 40000000U, 7074000U, {15U, 219257U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL,
      {0xFF, 0xFF, 0x00, 0x05, 0x9A, 0xFC, 0x3C, 0x9A}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_reference", 10000000U, 7074000U, true, {60U, 877028U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL,
+    {"lowest_reference", 10000000U, 7074000U, {60U, 877028U, C}, 86U, 0U, false, 637915280000000ULL, 90177450ULL,
      {0xFF, 0xFF, 0x00, 0x1C, 0x6B, 0xF0, 0xF2, 0x6B}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     // clang-format on
 };
@@ -136,29 +125,29 @@ constexpr plan_row plan_rows[] CASES_TABLE = {
 // where no candidate is exact, a search over every c for the two closest
 // ratios. The feedback ratio has its own c here.
 constexpr exact_plan_row exact_plan_rows[] CASES_TABLE = {
-    // name, reference, output, ok, feedback ratio, divider, log2 R, divide-by-4,
+    // name, reference, output, feedback ratio, divider, log2 R, divide-by-4,
     // achieved output (numerator, denominator), then the PLL and output blocks.
     // clang-format off
     // 86 * 7074000 / 25000000 = 152091/6250: the first candidate is exact.
-    {"exact_7074_khz_from_25_mhz", 25000000U, 7074000U, true, {24U, 2091U, 6250U}, 86U, 0U, false, 3802275000000ULL, 537500ULL,
+    {"exact_7074_khz_from_25_mhz", 25000000U, 7074000U, {24U, 2091U, 6250U}, 86U, 0U, false, 3802275000000ULL, 537500ULL,
      {0x18, 0x6A, 0x00, 0x0A, 0x2A, 0x00, 0x14, 0x1C}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
-    {"exact_10_mhz_from_25_mhz", 25000000U, 10000000U, true, {24U, 0U, 1U}, 60U, 0U, false, 600000000ULL, 60ULL,
+    {"exact_10_mhz_from_25_mhz", 25000000U, 10000000U, {24U, 0U, 1U}, 60U, 0U, false, 600000000ULL, 60ULL,
      {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}},
     // 86 * 7000008 Hz over 12 * 1048575 Hz: gcd 12 leaves a c of 1048575 exactly.
-    {"exact_with_c_1048575", 12582900U, 7000008U, true, {47U, 883699U, C}, 86U, 0U, false, 631242871419600ULL, 90177450ULL,
+    {"exact_with_c_1048575", 12582900U, 7000008U, {47U, 883699U, C}, 86U, 0U, false, 631242871419600ULL, 90177450ULL,
      {0xFF, 0xFF, 0x00, 0x15, 0xEB, 0xFD, 0xF9, 0xEB}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     // 7000001 Hz: candidates 86, 88, 90, 92 and 94 give gcd(d * 7000001, 25000000) of
     // 2, 8, 10, 4 and 2, so denominators above 1048575; 96 gives 32: 781250.
-    {"fifth_candidate_is_the_first_exact", 25000000U, 7000001U, true, {26U, 687503U, 781250U}, 96U, 0U, false, 525000075000000ULL, 75000000ULL,
+    {"fifth_candidate_is_the_first_exact", 25000000U, 7000001U, {26U, 687503U, 781250U}, 96U, 0U, false, 525000075000000ULL, 75000000ULL,
      {0xEB, 0xC2, 0x00, 0x0B, 0x70, 0xB7, 0xA2, 0xA0}, {0x00, 0x01, 0x00, 0x2E, 0x00, 0x00, 0x00, 0x00}},
     // 600 MHz / 27 MHz = 200/9, where plan_clock's truncation takes divider 8.
-    {"exact_100_mhz_from_27_mhz_divider_6", 27000000U, 100000000U, true, {22U, 2U, 9U}, 6U, 0U, false, 5400000000ULL, 54ULL,
+    {"exact_100_mhz_from_27_mhz_divider_6", 27000000U, 100000000U, {22U, 2U, 9U}, 6U, 0U, false, 5400000000ULL, 54ULL,
      {0x00, 0x09, 0x00, 0x09, 0x1C, 0x00, 0x00, 0x04}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_output_r_128", 25000000U, 2500U, true, {24U, 8U, 625U}, 1876U, 7U, false, 375200000000ULL, 150080000ULL,
+    {"lowest_output_r_128", 25000000U, 2500U, {24U, 8U, 625U}, 1876U, 7U, false, 375200000000ULL, 150080000ULL,
      {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}},
-    {"r_2_for_300_khz", 25000000U, 300000U, true, {24U, 0U, 1U}, 1000U, 1U, false, 600000000ULL, 2000ULL,
+    {"r_2_for_300_khz", 25000000U, 300000U, {24U, 0U, 1U}, 1000U, 1U, false, 600000000ULL, 2000ULL,
      {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x11, 0xF2, 0x00, 0x00, 0x00, 0x00}},
-    {"highest_output_divide_by_4", 25000000U, 200000000U, true, {32U, 0U, 1U}, 4U, 0U, true, 800000000ULL, 4ULL,
+    {"highest_output_divide_by_4", 25000000U, 200000000U, {32U, 0U, 1U}, 4U, 0U, true, 800000000ULL, 4ULL,
      {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
     // Worked by hand: R = 1 and m = 149999999 Hz, so 6 is the only candidate
     // (8m > 900 MHz): V = 899999994 Hz, x = V / 25 MHz = 36 - 3/12500000, and
@@ -168,54 +157,72 @@ constexpr exact_plan_row exact_plan_rows[] CASES_TABLE = {
     // 36 - x = 2.4e-7 is less than x - (36 - 1/1048575) = 7.1e-7, and 36 * 25 MHz
     // = 900 MHz is a legal VCO: 150 MHz, 1 Hz above the wanted output (plan_clock's
     // truncation falls 2.98 Hz short).
-    {"nearer_is_above_at_149999999_hz", 25000000U, 149999999U, true, {36U, 0U, 1U}, 6U, 0U, false, 900000000ULL, 6ULL,
+    {"nearer_is_above_at_149999999_hz", 25000000U, 149999999U, {36U, 0U, 1U}, 6U, 0U, false, 900000000ULL, 6ULL,
      {0x00, 0x01, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
     // 4m = 600000004 Hz: 24/1 is 4 Hz below it, 24 + 1/1048575 is 19.8 Hz above.
-    {"divide_by_4_nearer_is_below", 25000000U, 150000001U, true, {24U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
+    {"divide_by_4_nearer_is_below", 25000000U, 150000001U, {24U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
      {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
     // 4m = 600000004 Hz over 40 MHz: the nearer, 15/1, gives 600 MHz exactly.
-    {"vco_of_exactly_600_mhz_is_legal", 40000000U, 150000001U, true, {15U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
+    {"vco_of_exactly_600_mhz_is_legal", 40000000U, 150000001U, {15U, 0U, 1U}, 4U, 0U, true, 600000000ULL, 4ULL,
      {0x00, 0x01, 0x00, 0x05, 0x80, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
     // plan_clock has no plan for these two: its truncation takes 4m below 600 MHz.
-    {"planned_150000001_hz_from_27_mhz", 27000000U, 150000001U, true, {22U, 166667U, 750001U}, 4U, 0U, true, 450000603000000ULL, 3000004ULL,
+    {"planned_150000001_hz_from_27_mhz", 27000000U, 150000001U, {22U, 166667U, 750001U}, 4U, 0U, true, 450000603000000ULL, 3000004ULL,
      {0x71, 0xB1, 0x00, 0x09, 0x1C, 0xB5, 0x16, 0x24}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"planned_150000002_hz_from_27_mhz", 27000000U, 150000002U, true, {22U, 83333U, 374998U}, 4U, 0U, true, 224998803000000ULL, 1499992ULL,
+    {"planned_150000002_hz_from_27_mhz", 27000000U, 150000002U, {22U, 83333U, 374998U}, 4U, 0U, true, 224998803000000ULL, 1499992ULL,
      {0xB8, 0xD6, 0x00, 0x09, 0x1C, 0x52, 0x8B, 0x18}, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
     // 600 MHz (divider 6) and 800 MHz (8) over 10000001 Hz are not exact; the
     // nearer to 600 MHz / 10000001 Hz, 29999997/500000, gives a VCO below 600 MHz.
-    {"nearer_below_600_mhz_takes_above", 10000001U, 100000000U, true, {59U, 666663U, 666667U}, 6U, 0U, false, 400000200000016ULL, 4000002ULL,
+    {"nearer_below_600_mhz_takes_above", 10000001U, 100000000U, {59U, 666663U, 666667U}, 6U, 0U, false, 400000200000016ULL, 4000002ULL,
      {0x2C, 0x2B, 0x00, 0x1B, 0xFF, 0xAA, 0x2A, 0x2B}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
     // The nearer to 900 MHz / 10000001 Hz, 80000002/888889, gives a VCO above 900 MHz.
-    {"nearer_above_900_mhz_takes_below", 10000001U, 150000000U, true, {89U, 999991U, 1000000U}, 6U, 0U, false, 899999999999991ULL, 6000000ULL,
+    {"nearer_above_900_mhz_takes_below", 10000001U, 150000000U, {89U, 999991U, 1000000U}, 6U, 0U, false, 899999999999991ULL, 6000000ULL,
      {0x42, 0x40, 0x00, 0x2A, 0xFF, 0xFF, 0x3D, 0xC0}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
     // 12582900 = 12 * 1048575: 6 * 125829001 Hz over it is 60 + 1/2097150, halfway
     // between 60/1 and 60 + 1/1048575; 6 * 125828999 Hz is halfway between
     // 59 + 1048574/1048575 and 60/1. The smaller c, 1, is taken each time.
-    {"tie_takes_the_smaller_c_below", 12582900U, 125829001U, true, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
+    {"tie_takes_the_smaller_c_below", 12582900U, 125829001U, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
      {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
-    {"tie_takes_the_smaller_c_above", 12582900U, 125828999U, true, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
+    {"tie_takes_the_smaller_c_above", 12582900U, 125828999U, {60U, 0U, 1U}, 6U, 0U, false, 754974000ULL, 6ULL,
      {0x00, 0x01, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
-    {"highest_reference", 40000000U, 7074000U, true, {15U, 2091U, 10000U}, 86U, 0U, false, 6083640000000ULL, 860000ULL,
+    {"highest_reference", 40000000U, 7074000U, {15U, 2091U, 10000U}, 86U, 0U, false, 6083640000000ULL, 860000ULL,
      {0x27, 0x10, 0x00, 0x05, 0x9A, 0x00, 0x1D, 0xE0}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
-    {"lowest_reference", 10000000U, 7074000U, true, {60U, 2091U, 2500U}, 86U, 0U, false, 1520910000000ULL, 215000ULL,
+    {"lowest_reference", 10000000U, 7074000U, {60U, 2091U, 2500U}, 86U, 0U, false, 1520910000000ULL, 215000ULL,
      {0x09, 0xC4, 0x00, 0x1C, 0x6B, 0x00, 0x00, 0x94}, {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}},
     // Candidates 16, 18 and 20 leave a c of 10344037; the last, 22, 940367.
-    {"last_candidate_is_the_first_exact", 31032111U, 39963960U, true, {28U, 312364U, 940367U}, 22U, 0U, false, 826777361813040ULL, 20688074ULL,
+    {"last_candidate_is_the_first_exact", 31032111U, 39963960U, {28U, 312364U, 940367U}, 22U, 0U, false, 826777361813040ULL, 20688074ULL,
      {0x59, 0x4F, 0x00, 0x0C, 0x2A, 0xE7, 0x6F, 0x0A}, {0x00, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
     // Candidate 22 leaves a c of 1270370, just too large; 24 leaves 635185.
-    {"first_candidate_needs_c_above_1048575", 12703700U, 27742915U, true, {52U, 261878U, 635185U}, 24U, 0U, false, 422925203142600ULL, 15244440ULL,
+    {"first_candidate_needs_c_above_1048575", 12703700U, 27742915U, {52U, 261878U, 635185U}, 24U, 0U, false, 422925203142600ULL, 15244440ULL,
      {0xB1, 0x31, 0x00, 0x18, 0x34, 0x97, 0x7D, 0x0C}, {0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}},
-    {"output_below_range", 25000000U, 2499U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"output_above_range", 25000000U, 200000001U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"output_0", 25000000U, 0U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_below_range", 9999999U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {"reference_above_range", 40000001U, 10000000U, false, {0U, 0U, 0U}, 0U, 0U, false, 0U, 0U,
-     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
     // clang-format on
+};
+
+// The requests that a planner refuses: no plan, and every field of it 0.
+template <planner Planner>
+struct refused_row {
+    char name[cases::NAME_SIZE];
+    uint32_t reference_hz;
+    uint32_t output_hz;
+};
+
+using plan_refused_row = refused_row<PLAN_CLOCK>;
+using exact_plan_refused_row = refused_row<PLAN_CLOCK_EXACT>;
+
+constexpr plan_refused_row plan_refused_rows[] CASES_TABLE = {
+    // name, reference, output.
+    {"above_150_mhz_no_legal_vco", 27000000U, 150000001U},
+    {"output_below_range", 25000000U, 2499U},
+    {"output_above_range", 25000000U, 200000001U},
+    {"reference_below_range", 9999999U, 10000000U},
+    {"reference_above_range", 40000001U, 10000000U},
+};
+
+constexpr exact_plan_refused_row exact_plan_refused_rows[] CASES_TABLE = {
+    {"output_below_range", 25000000U, 2499U},
+    {"output_above_range", 25000000U, 200000001U},
+    {"output_0", 25000000U, 0U},
+    {"reference_below_range", 9999999U, 10000000U},
+    {"reference_above_range", 40000001U, 10000000U},
 };
 
 constexpr bool same_ratio(divider_ratio x, divider_ratio y)
@@ -234,20 +241,34 @@ constexpr bool same_bytes(const multisynth_registers& block, const uint8_t (&byt
 template <planner Planner>
 constexpr bool plan_holds(const clock_plan& plan, const planned_row<Planner>& row)
 {
-    return plan.ok == row.ok && same_ratio(plan.pll, row.pll) &&
-           same_ratio(plan.output,
-                      row.ok ? divider_ratio{row.divider, 0U, 1U} : divider_ratio{0U, 0U, 0U}) &&
+    return plan.ok && same_ratio(plan.pll, row.pll) &&
+           same_ratio(plan.output, divider_ratio{row.divider, 0U, 1U}) &&
            plan.r_div_log2 == row.r_div_log2 && plan.divide_by_4 == row.divide_by_4 &&
            plan.output_numerator == row.output_numerator &&
            plan.output_denominator == row.output_denominator &&
-           (!row.ok || (same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
-                        same_bytes(output_registers(encode_divider_params(plan.output),
-                                                    plan.r_div_log2, plan.divide_by_4),
-                                   row.output_block)));
+           same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
+           same_bytes(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                       plan.divide_by_4),
+                      row.output_block);
+}
+
+// A refusal: not ok, and every field 0.
+template <planner Planner>
+constexpr bool plan_holds(const clock_plan& plan, const refused_row<Planner>& /*row*/)
+{
+    return !plan.ok && same_ratio(plan.pll, divider_ratio{0U, 0U, 0U}) &&
+           same_ratio(plan.output, divider_ratio{0U, 0U, 0U}) && plan.r_div_log2 == 0U &&
+           !plan.divide_by_4 && plan.output_numerator == 0U && plan.output_denominator == 0U;
 }
 
 template <planner Planner>
 constexpr bool row_holds(const planned_row<Planner>& row)
+{
+    return plan_holds(planned<Planner>(row.reference_hz, row.output_hz), row);
+}
+
+template <planner Planner>
+constexpr bool row_holds(const refused_row<Planner>& row)
 {
     return plan_holds(planned<Planner>(row.reference_hz, row.output_hz), row);
 }

@@ -31,6 +31,14 @@ void PrintTo(const exact_plan_row& row, std::ostream* out)
 {
     *out << static_cast<const char*>(row.name);
 }
+void PrintTo(const plan_refused_row& row, std::ostream* out)
+{
+    *out << static_cast<const char*>(row.name);
+}
+void PrintTo(const exact_plan_refused_row& row, std::ostream* out)
+{
+    *out << static_cast<const char*>(row.name);
+}
 void PrintTo(const pack_row& row, std::ostream* out)
 {
     *out << static_cast<const char*>(row.name);
@@ -44,17 +52,18 @@ void PrintTo(const check_row& row, std::ostream* out)
 namespace {
 
 using plan_cases::check_row;
+using plan_cases::exact_plan_refused_row;
 using plan_cases::exact_plan_row;
 using plan_cases::pack_row;
+using plan_cases::plan_refused_row;
 using plan_cases::plan_row;
 
 using gtest_support::row_name;
 
-class PlanRows : public testing::TestWithParam<plan_row> {};
-
-TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+// plan_clock's plan for a row: the row's (planned or refused), by its rules.
+template <typename Row>
+void expect_plan(const Row& row)
 {
-    const plan_row& row = GetParam();
     const clock_plan plan = plan_clock(row.reference_hz, row.output_hz);
     EXPECT_TRUE(plan_cases::plan_holds(plan, row));
     const plan_cases::plan_rule rule =
@@ -62,14 +71,10 @@ TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
     EXPECT_EQ(rule, plan_cases::RULES_HELD) << plan_cases::rule_text(rule);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, PlanRows, testing::ValuesIn(plan_cases::plan_rows),
-                         row_name<plan_row>);
-
-class ExactPlanRows : public testing::TestWithParam<exact_plan_row> {};
-
-TEST_P(ExactPlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+// plan_clock_exact's, by its rules and no coarser than plan_clock's.
+template <typename Row>
+void expect_exact_plan(const Row& row)
 {
-    const exact_plan_row& row = GetParam();
     const clock_plan plan = plan_clock_exact(row.reference_hz, row.output_hz);
     EXPECT_TRUE(plan_cases::plan_holds(plan, row));
     const plan_cases::plan_rule rule =
@@ -80,8 +85,46 @@ TEST_P(ExactPlanRows, PlanAndBlocksAreTheHandWorkedOnes)
     EXPECT_EQ(coarser, plan_cases::RULES_HELD) << plan_cases::rule_text(coarser);
 }
 
+class PlanRows : public testing::TestWithParam<plan_row> {};
+
+TEST_P(PlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+{
+    expect_plan(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, PlanRows, testing::ValuesIn(plan_cases::plan_rows),
+                         row_name<plan_row>);
+
+class RefusedPlanRows : public testing::TestWithParam<plan_refused_row> {};
+
+TEST_P(RefusedPlanRows, HaveNoPlanWithEveryFieldZero)
+{
+    expect_plan(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, RefusedPlanRows, testing::ValuesIn(plan_cases::plan_refused_rows),
+                         row_name<plan_refused_row>);
+
+class ExactPlanRows : public testing::TestWithParam<exact_plan_row> {};
+
+TEST_P(ExactPlanRows, PlanAndBlocksAreTheHandWorkedOnes)
+{
+    expect_exact_plan(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Plan, ExactPlanRows, testing::ValuesIn(plan_cases::exact_plan_rows),
                          row_name<exact_plan_row>);
+
+class RefusedExactPlanRows : public testing::TestWithParam<exact_plan_refused_row> {};
+
+TEST_P(RefusedExactPlanRows, HaveNoPlanWithEveryFieldZero)
+{
+    expect_exact_plan(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, RefusedExactPlanRows,
+                         testing::ValuesIn(plan_cases::exact_plan_refused_rows),
+                         row_name<exact_plan_refused_row>);
 
 class PackRows : public testing::TestWithParam<pack_row> {};
 

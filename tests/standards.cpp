@@ -16,8 +16,12 @@ static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails at comp
 static_assert(cases::rows_hold(closest_cases::closest_rows),
               "a closest ratio row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::plan_rows), "a plan row fails at compile time");
+static_assert(plan_cases::rows_hold(plan_cases::plan_refused_rows),
+              "a refused plan row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::exact_plan_rows),
               "an exact plan row fails at compile time");
+static_assert(plan_cases::rows_hold(plan_cases::exact_plan_refused_rows),
+              "a refused exact plan row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::pack_rows), "a pack row fails at compile time");
 static_assert(plan_cases::rows_hold(plan_cases::check_rows), "a check row fails at compile time");
 static_assert(retune_cases::rows_hold(retune_cases::retune_rows),

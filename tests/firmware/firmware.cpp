@@ -12,6 +12,8 @@ static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails on this co
 static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails on this core's compiler");
 static_assert(plan_cases::rows_hold(plan_cases::plan_rows),
               "a plan row fails on this core's compiler");
+static_assert(plan_cases::rows_hold(plan_cases::plan_refused_rows),
+              "a refused plan row fails on this core's compiler");
 static_assert(plan_cases::rows_hold(plan_cases::pack_rows),
               "a pack row fails on this core's compiler");
 static_assert(plan_cases::rows_hold(plan_cases::check_rows),

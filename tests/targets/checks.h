@@ -104,6 +104,7 @@ public:
     bool run_exact()
     {
         plan_rows(plan_cases::exact_plan_rows);
+        plan_rows(plan_cases::exact_plan_refused_rows);
         plan_sample(SAMPLE_EXACT_PLANS, "exact ", plan_clock_exact, plan_cases::exact_plan_failure);
         run_closest();
         text(passed_ ? "pass" : "fail");
@@ -130,6 +131,7 @@ private:
     void run_plans()
     {
         plan_rows(plan_cases::plan_rows);
+        plan_rows(plan_cases::plan_refused_rows);
         plan_rows(plan_cases::pack_rows);
         plan_sample(SAMPLE_PLANS, "", plan_clock, plan_cases::plan_failure);
     }
