@@ -31,6 +31,15 @@ struct outputs_row {
     outputs_plan plan;
 };
 
+// One output alone, n, whose plan is plan_clock_exact's on PLL A: the row
+// of the host's tables of single outputs.
+struct single_row {
+    const char* name;
+    uint32_t reference_hz;
+    uint32_t output_hz;
+    uint8_t n;
+};
+
 constexpr outputs_row outputs_rows[] CASES_TABLE = {
     // name, then the request: reference, output 0 to 5 (0: off), which
     // output each lags; then the plan: ok, PLL A and B used, their feedback

@@ -107,17 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, OutputsRows, testing::ValuesIn(outputs_cases::out
                          row_name<outputs_cases::outputs_row>);
 
 // One output alone: the plan is plan_clock_exact's, on PLL A.
-struct single_row {
-    const char* name;
-    std::uint32_t reference_hz;
-    std::uint32_t output_hz;
-    std::uint8_t n;
-};
-
-void PrintTo(const single_row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+using outputs_cases::single_row;
 
 const single_row single_rows[] = {
     {"vfo_7074_khz_from_25_mhz_on_0", 25000000U, 7074000U, 0U},
@@ -160,12 +150,7 @@ TEST_P(SingleOutputs, PlanIsPlanClockExacts)
     expect_single_is_exact_plan(row.reference_hz, row.output_hz, row.n);
 }
 
-std::string single_name(const testing::TestParamInfo<single_row>& info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rule, SingleOutputs, testing::ValuesIn(single_rows), single_name);
+INSTANTIATE_TEST_SUITE_P(Rule, SingleOutputs, testing::ValuesIn(single_rows), row_name<single_row>);
 
 // Single outputs of every magnitude from the sample's references, each on
 // one of the six outputs.

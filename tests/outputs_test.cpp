@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "gtest_support.h"
+#include "outputs_cases.h"
+#include "outputs_text.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/configuration.h"
@@ -230,17 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedRows, testing::ValuesIn(refused_rows),
 
 // One output on, on any of the six: the plan is plan_clock_exact's, on PLL
 // A in the integer mode, exact where its achieved output is the wanted one.
-struct single_row {
-    const char* name;
-    std::uint32_t reference_hz;
-    std::uint32_t output_hz;
-    std::uint8_t n;
-};
-
-void PrintTo(const single_row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+using outputs_cases::single_row;
 
 const single_row single_rows[] = {
     {"ten_mhz_on_output_0", 25000000U, 10000000U, 0U},

@@ -67,6 +67,10 @@ inline void PrintTo(const outputs_row& row, std::ostream* out)
 {
     *out << static_cast<const char*>(row.name);
 }
+inline void PrintTo(const single_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 }  // namespace outputs_cases
 
 #endif
