@@ -105,8 +105,7 @@ rational reduced(std::uint64_t num, std::uint64_t den)
 
 rational block_ratio(const plan_cases::decoded_block& block)
 {
-    return reduced((std::uint64_t{block.p1} + 512U) * block.p3 + block.p2,
-                   std::uint64_t{128U} * block.p3);
+    return reduced(plan_cases::scaled_ratio(block), std::uint64_t{128U} * block.p3);
 }
 
 bool same_value(rational x, divider_ratio r)

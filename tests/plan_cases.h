@@ -66,6 +66,14 @@ multisynth_registers block_at(const Image& image, unsigned first)
     return block;
 }
 
+// A block's ratio times 128 * P3: (P1 + 512) * P3 + P2, which for P1 =
+// 128a + floor(128b/c) - 512, P2 = 128b mod c and P3 = c is 128(ac + b).
+// Below 2^39: P1 has 18 bits, P2 and P3 20.
+constexpr uint64_t scaled_ratio(const decoded_block& block)
+{
+    return (uint64_t{block.p1} + 512U) * block.p3 + block.p2;
+}
+
 // The planner that a table of plans is for.
 enum planner : uint8_t { PLAN_CLOCK, PLAN_CLOCK_EXACT };
 
@@ -560,7 +568,7 @@ inline block_output output_of(uint32_t reference_hz, const multisynth_registers&
     if (pll.p3 == 0U || output_divider(out, d) != RULES_HELD) {
         return block_output{false, 0U, 0U};
     }
-    return block_output{true, reference_hz * ((uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2),
+    return block_output{true, reference_hz * scaled_ratio(pll),
                         (uint64_t{128U} * pll.p3 * d) << out.r_div_log2};
 }
 
@@ -589,7 +597,7 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
         return RULE_FEEDBACK_P3;
     }
     // The feedback ratio is m / (128 * P3), m = (P1 + 512) * P3 + P2.
-    const uint64_t m = (uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2;
+    const uint64_t m = scaled_ratio(pll);
     const uint64_t scale = uint64_t{128U} * pll.p3;
     if (m < 15U * scale || m > 90U * scale) {
         return RULE_FEEDBACK_RATIO;
@@ -806,7 +814,7 @@ inline plan_rule failure_of_no_exact_plan(const clock_plan& plan, bool in_range)
 // terms. p is below 2^32: P1 has 18 bits.
 inline plan_rule feedback_failure(const decoded_block& pll, divider_ratio ratio, fraction& taken)
 {
-    const uint64_t scaled = (uint64_t{pll.p1} + 512U) * pll.p3 + pll.p2;
+    const uint64_t scaled = scaled_ratio(pll);
     if (pll.p3 == 0U || scaled % 128U != 0U || ratio.c != pll.p3 || ratio.b >= ratio.c ||
         closest_cases::numerator_of(ratio) != scaled / 128U) {
         return RULE_FEEDBACK_NOT_OVER_P3;

@@ -385,7 +385,7 @@ inline retune_rule blocks_failure(uint32_t reference_hz, uint8_t r_div_log2, uin
     // The feedback ratio (P1 + 512 + P2 / P3) / 128 is p / P3, with 128 p =
     // (P1 + 512) * P3 + P2.
     const uint32_t q = pll.p3;
-    const uint64_t scaled_p = (uint64_t{pll.p1} + 512U) * q + pll.p2;
+    const uint64_t scaled_p = plan_cases::scaled_ratio(pll);
     if (q == 0U || scaled_p % 128U != 0U) {
         return RETUNE_FIELDS_NOT_BLOCKS;
     }

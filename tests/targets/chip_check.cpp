@@ -665,7 +665,7 @@ struct image_output {
 // P3 = c.
 void ratio_of(const plan_cases::decoded_block& block, wide& numerator, wide& denominator)
 {
-    numerator = (wide{block.p1} + 512U) * block.p3 + block.p2;
+    numerator = plan_cases::scaled_ratio(block);
     denominator = wide{128U} * block.p3;
 }
 
