@@ -3,13 +3,11 @@
 // quotients, and the Farey-neighbour check of the results for a larger
 // sample of operands of every magnitude.
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -129,7 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Closest, ClosestRows, testing::ValuesIn(closest_cases::
 template <typename Check>
 std::string on_every_core(std::uint32_t count, Check check)
 {
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
     std::atomic<std::uint32_t> next{0U};
     std::mutex merge;
     std::uint32_t failing = UINT32_MAX;
@@ -146,14 +143,7 @@ std::string on_every_core(std::uint32_t count, Check check)
             }
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0U; i < threads; ++i) {
-        pool.emplace_back(work);
-    }
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
+    gtest_support::run_on_every_core(work);
     return failure;
 }
 

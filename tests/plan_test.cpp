@@ -11,7 +11,6 @@
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,7 +165,6 @@ struct sweep_failure {
 template <typename Result, typename Check>
 Result sweep_outputs(std::uint32_t stride, Check check)
 {
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
     constexpr std::uint32_t CHUNK = 1U << 20U;
     std::atomic<std::uint32_t> next{0U};
     std::mutex merge;
@@ -198,14 +196,7 @@ Result sweep_outputs(std::uint32_t stride, Check check)
             total.failing_output = mine.failing_output;
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0U; i < threads; ++i) {
-        pool.emplace_back(work);
-    }
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
+    gtest_support::run_on_every_core(work);
     return total;
 }
 
