@@ -13,6 +13,7 @@
 
 #include "closest_cases.h"
 #include "divider/divider.h"
+#include "divider_cases.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 #include "table.h"
@@ -72,6 +73,19 @@ multisynth_registers block_at(const Image& image, unsigned first)
 constexpr uint64_t scaled_ratio(const decoded_block& block)
 {
     return (uint64_t{block.p1} + 512U) * block.p3 + block.p2;
+}
+
+// A plan's fields into a digest, as the targets' reports fold them.
+inline void add_plan(cases::digest& results, const clock_plan& plan)
+{
+    results.add(plan.ok ? 1U : 0U);
+    results.add(plan.pll);
+    results.add(plan.output);
+    results.add(static_cast<uint32_t>(plan.r_div_log2) << 8U | (plan.divide_by_4 ? 1U : 0U));
+    results.add(static_cast<uint32_t>(plan.output_numerator));
+    results.add(static_cast<uint32_t>(plan.output_numerator >> 32U));
+    results.add(static_cast<uint32_t>(plan.output_denominator));
+    results.add(static_cast<uint32_t>(plan.output_denominator >> 32U));
 }
 
 // The planner that a table of plans is for.

@@ -149,15 +149,7 @@ private:
             const uint32_t reference_hz = 10000000U + random.next() % 30000001U;
             const uint32_t output_hz = (random.next() >> (i % 20U)) % 250000001U;
             const clock_plan plan = plan_for(reference_hz, output_hz);
-            results.add(plan.ok ? 1U : 0U);
-            results.add(plan.pll);
-            results.add(plan.output);
-            results.add(static_cast<uint32_t>(plan.r_div_log2) << 8U |
-                        (plan.divide_by_4 ? 1U : 0U));
-            results.add(static_cast<uint32_t>(plan.output_numerator));
-            results.add(static_cast<uint32_t>(plan.output_numerator >> 32U));
-            results.add(static_cast<uint32_t>(plan.output_denominator));
-            results.add(static_cast<uint32_t>(plan.output_denominator >> 32U));
+            plan_cases::add_plan(results, plan);
             const multisynth_registers blocks[2] = {
                 pll_registers(encode_divider_params(plan.pll)),
                 output_registers(encode_divider_params(plan.output), plan.r_div_log2,

@@ -71,30 +71,22 @@ private:
         const uint32_t span = (WALK_STEPS - 1U) * row.step_hz;
         cases::digest results;
         uint32_t broken = 0U;
-        const retune_cases::walk_counts counts = retune_cases::walk(
-            row.reference_hz, row.first_hz, row.up ? row.first_hz + span : row.first_hz - span,
-            row.step_hz,
-            [&](uint32_t output_hz, const clock_plan& plan,
-                const retune_cases::retune_check& check) {
-                results.add(plan.ok ? 1U : 0U);
-                results.add(plan.pll);
-                results.add(plan.output);
-                results.add(static_cast<uint32_t>(plan.r_div_log2) << 8U |
-                            (plan.divide_by_4 ? 1U : 0U));
-                results.add(static_cast<uint32_t>(plan.output_numerator));
-                results.add(static_cast<uint32_t>(plan.output_numerator >> 32U));
-                results.add(static_cast<uint32_t>(plan.output_denominator));
-                results.add(static_cast<uint32_t>(plan.output_denominator >> 32U));
-                if (check.rule != retune_cases::RETUNE_HELD && broken++ < 8U) {
-                    text("retune ");
-                    decimal(row.reference_hz);
-                    text(" ");
-                    decimal(output_hz);
-                    text(": FAIL rule ");
-                    decimal(check.rule);
-                    line();
-                }
-            });
+        const retune_cases::walk_counts counts =
+            retune_cases::walk(row.reference_hz, row.first_hz,
+                               row.up ? row.first_hz + span : row.first_hz - span, row.step_hz,
+                               [&](uint32_t output_hz, const clock_plan& plan,
+                                   const retune_cases::retune_check& check) {
+                                   plan_cases::add_plan(results, plan);
+                                   if (check.rule != retune_cases::RETUNE_HELD && broken++ < 8U) {
+                                       text("retune ");
+                                       decimal(row.reference_hz);
+                                       text(" ");
+                                       decimal(output_hz);
+                                       text(": FAIL rule ");
+                                       decimal(check.rule);
+                                       line();
+                                   }
+                               });
         passed_ = passed_ && counts.broken == 0U && counts.steps == WALK_STEPS;
         text("walk ");
         decimal(row.reference_hz);
