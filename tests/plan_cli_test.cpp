@@ -1174,72 +1174,74 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
 {
     const plan_cli::arguments defaults = parsed({"10MHz"});
     EXPECT_EQ(defaults.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(defaults.set.act, plan_cli::action::plan);
-    EXPECT_EQ(defaults.set.reference_hz, 25000000U);
-    EXPECT_EQ(defaults.set.form, plan_cli::format::text);
-    ASSERT_EQ(defaults.requests.count, 1U);
-    const plan_cli::request& first = defaults.requests.item[0];
+    EXPECT_EQ(defaults.wanted.act, plan_cli::action::plan);
+    EXPECT_EQ(defaults.wanted.reference_hz, 25000000U);
+    EXPECT_EQ(defaults.wanted.form, plan_cli::format::text);
+    ASSERT_FALSE(defaults.wanted.whole_chip);
+    const plan_cli::output_request& first = defaults.wanted.one;
     EXPECT_EQ(first.frequency_hz, 10000000U);
     EXPECT_EQ(first.output, 0U);
     EXPECT_EQ(first.pll, PLL_A);
     EXPECT_EQ(first.drive, DRIVE_8MA);
+    EXPECT_FALSE(first.fixed_denominator);
 
     const plan_cli::arguments given =
         parsed({"-r", "27MHz", "-o3", "--pll", "b", "-d", "2mA", "--format=C", "7074kHz"});
     EXPECT_EQ(given.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(given.set.reference_hz, 27000000U);
-    EXPECT_EQ(given.set.form, plan_cli::format::c);
-    ASSERT_EQ(given.requests.count, 1U);
-    const plan_cli::request& one = given.requests.item[0];
+    EXPECT_EQ(given.wanted.reference_hz, 27000000U);
+    EXPECT_EQ(given.wanted.form, plan_cli::format::c);
+    ASSERT_FALSE(given.wanted.whole_chip);
+    const plan_cli::output_request& one = given.wanted.one;
     EXPECT_EQ(one.frequency_hz, 7074000U);
     EXPECT_EQ(one.output, 3U);
     EXPECT_EQ(one.pll, PLL_B);
     EXPECT_EQ(one.drive, DRIVE_2MA);
 
-    EXPECT_EQ(parsed({"--version", "--help"}).set.act, plan_cli::action::help);
-    EXPECT_EQ(parsed({"-V", "7.5.3"}).set.act, plan_cli::action::version);
+    EXPECT_EQ(parsed({"--version", "--help"}).wanted.act, plan_cli::action::help);
+    EXPECT_EQ(parsed({"-V", "7.5.3"}).wanted.act, plan_cli::action::version);
 }
 
-plan_cli::request_list list_of(const std::vector<plan_cli::request>& requests)
+TEST(PlanSteps, ParsingFillsTheWholeChipsRequest)
 {
-    plan_cli::request_list list;
-    for (const plan_cli::request& q : requests) {
-        list.item.at(list.count++) = q;
-    }
-    return list;
+    const plan_cli::arguments chip =
+        parsed({"-d", "2", "--crystal-load=6", "--quadrature=3,1", "3=7.074MHz", "1=7074kHz"});
+    EXPECT_EQ(chip.error.what, plan_cli::problem::kind::none);
+    ASSERT_TRUE(chip.wanted.whole_chip);
+    const std::array<std::uint32_t, OUTPUT_COUNT> hz = {0U, 7074000U, 0U, 7074000U, 0U, 0U};
+    EXPECT_EQ(chip.wanted.chip.output_hz, hz);
+    const std::array<std::uint8_t, OUTPUT_COUNT> lags = {NOT_LAGGING, 3U,          NOT_LAGGING,
+                                                         NOT_LAGGING, NOT_LAGGING, NOT_LAGGING};
+    EXPECT_EQ(chip.wanted.chip.lags, lags);
+    EXPECT_EQ(chip.wanted.chip.drive, DRIVE_2MA);
+    EXPECT_EQ(chip.wanted.chip.load, CRYSTAL_LOAD_6PF);
 }
 
-TEST(PlanSteps, NoPlanIsAValueNamingTheRequest)
+TEST(PlanSteps, NoPlanIsAValue)
 {
     // With the fixed denominator, 150000001 Hz from 27 MHz has none.
-    plan_cli::settings set;
-    set.reference_hz = 27000000U;
-    set.fixed_denominator = true;
-    const plan_cli::plan_result result =
-        plan_cli::plan(set, list_of({{10000000U, 0U, PLL_A, DRIVE_8MA},
-                                     {150000001U, 1U, PLL_A, DRIVE_8MA},
-                                     {20000000U, 2U, PLL_A, DRIVE_8MA}}));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failed, 1U);
-    EXPECT_TRUE(result.plans[0].ok);
-    EXPECT_FALSE(result.plans[1].ok);
+    plan_cli::request wanted;
+    wanted.reference_hz = 27000000U;
+    wanted.one = {150000001U, 1U, PLL_A, DRIVE_8MA, true};
+    const plan_cli::plan_result none = plan_cli::plan(wanted);
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.one.ok);
+    EXPECT_EQ(none.writes.count, 0U);
+    wanted.one.frequency_hz = 20000000U;
+    const plan_cli::plan_result one = plan_cli::plan(wanted);
+    EXPECT_TRUE(one.ok);
+    EXPECT_TRUE(one.one.ok);
+    EXPECT_EQ(one.writes.count, OUTPUT_WRITE_COUNT);
 }
 
-std::string emitted(plan_cli::format form, std::uint32_t reference_hz,
-                    const plan_cli::request_list& requests)
+// What emit prints for a request planned, from a temporary file.
+std::string emitted(const plan_cli::request& wanted, const plan_cli::plan_result& result)
 {
-    plan_cli::settings set;
-    set.reference_hz = reference_hz;
-    set.form = form;
-    const plan_cli::plan_result result = plan_cli::plan(set, requests);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.writes.count, requests.count * OUTPUT_WRITE_COUNT);
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     if (file == nullptr) {
         return "";
     }
-    plan_cli::emit(file, set, requests, result);
+    plan_cli::emit(file, wanted, result);
     std::rewind(file);
     std::string text;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
@@ -1249,56 +1251,50 @@ std::string emitted(plan_cli::format form, std::uint32_t reference_hz,
     return text;
 }
 
-// Lines first to last (from the end when negative) of text.
-std::string lines_of(const std::string& text, int first, int last)
+// The writes of a list as each format lays them out: text, csv and c.
+std::array<std::string, 3> layouts_of(const plan_cli::write_list& writes)
 {
-    std::vector<std::string> all;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        all.push_back(line + "\n");
+    std::array<std::string, 3> shown;
+    std::array<char, 32> line{};
+    for (const register_write& w : writes) {
+        const unsigned address = w.address;
+        const unsigned value = w.value;
+        std::snprintf(line.data(), line.size(), "  %u 0x%02X\n", address, value);
+        shown[0] += line.data();
+        std::snprintf(line.data(), line.size(), "%u,0x%02X\n", address, value);
+        shown[1] += line.data();
+        std::snprintf(line.data(), line.size(), "    {%u, 0x%02X},\n", address, value);
+        shown[2] += line.data();
     }
-    const auto count = static_cast<int>(all.size());
-    const int from = first < 0 ? count + first : first;
-    const int to = last < 0 ? count + last : last;
-    std::string kept;
-    for (int i = from; i <= to && i < count; ++i) {
-        kept += all.at(static_cast<std::size_t>(i));
-    }
-    return kept;
+    return shown;
 }
 
 TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 {
-    const std::vector<plan_cli::request> requests = {
-        {10000000U, 0U, PLL_A, DRIVE_8MA},
-        {7074000U, 3U, PLL_B, DRIVE_2MA},
-        {200000000U, 5U, PLL_A, DRIVE_4MA},
-    };
-    const plan_cli::request_list all = list_of(requests);
-    // The list's layout, from the layout of each request alone.
-    std::string text_plans;
-    std::string text_writes;
-    std::string text_notes;
-    std::string csv_writes;
-    std::string c_comments;
-    std::string c_writes;
-    for (const plan_cli::request& q : requests) {
-        const std::string text = emitted(plan_cli::format::text, 25000000U, list_of({q}));
-        text_plans += lines_of(text, 0, 3);
-        EXPECT_EQ(lines_of(text, 4, 4), "register writes, address value:\n");
-        text_writes += lines_of(text, 5, -3);
-        text_notes += lines_of(text, -2, -1);
-        csv_writes += lines_of(emitted(plan_cli::format::csv, 25000000U, list_of({q})), 1, -1);
-        const std::string c = emitted(plan_cli::format::c, 25000000U, list_of({q}));
-        c_comments += lines_of(c, 0, 0);
-        c_writes += lines_of(c, 2, -2);
+    plan_cli::request one;
+    one.reference_hz = 25000000U;
+    one.one = {7074000U, 3U, PLL_B, DRIVE_2MA, false};
+    plan_cli::request chip;
+    chip.reference_hz = 25000000U;
+    chip.whole_chip = true;
+    chip.chip.output_hz = {10000000U, 0U, 7074000U, 0U, 0U, 200000000U};
+    for (plan_cli::request wanted : {one, chip}) {
+        const plan_cli::plan_result result = plan_cli::plan(wanted);
+        ASSERT_TRUE(result.ok);
+        const std::array<std::string, 3> shown = layouts_of(result.writes);
+        const std::string count = "[" + std::to_string(result.writes.count) + "][2] = {\n";
+        wanted.form = plan_cli::format::text;
+        const std::string text = emitted(wanted, result);
+        EXPECT_NE(text.find("register writes, address value:\n" + shown[0]), std::string::npos)
+            << text;
+        wanted.form = plan_cli::format::csv;
+        EXPECT_EQ(emitted(wanted, result), "address,value\n" + shown[1]);
+        wanted.form = plan_cli::format::c;
+        const std::string c = emitted(wanted, result);
+        EXPECT_NE(c.find("static const unsigned char si5351_writes" + count + shown[2] + "};\n"),
+                  std::string::npos)
+            << c;
     }
-    EXPECT_EQ(emitted(plan_cli::format::text, 25000000U, all),
-              text_plans + "register writes, address value:\n" + text_writes + text_notes);
-    EXPECT_EQ(emitted(plan_cli::format::csv, 25000000U, all), "address,value\n" + csv_writes);
-    EXPECT_EQ(
-        emitted(plan_cli::format::c, 25000000U, all),
-        c_comments + "static const unsigned char si5351_writes[54][2] = {\n" + c_writes + "};\n");
 }
 
 // The csv read back: its two blocks decoded as the register table says,
