@@ -102,6 +102,97 @@ void put_pair_fault(std::FILE* err, const problem& error)
     }
 }
 
+// An extra operand, and what was meant: a unit after a space, or several
+// outputs.
+void put_extra_operand(std::FILE* err, const problem& error)
+{
+    std::fputs("extra operand ", err);
+    put_quoted(err, error.given);
+    std::uint32_t scale = 0U;
+    unsigned places = 0U;
+    if (unit_of(error.given, scale, places)) {
+        std::fputs(": a unit after a space needs quotes, as in '", err);
+        put_argument(err, error.previous);
+        std::fputc(' ', err);
+        put_argument(err, error.given);
+        std::fputc('\'', err);
+    } else if (error.several_count != 0U) {
+        // Each as N=FREQUENCY, quoted where it holds a space.
+        std::fputs(" (several outputs:", err);
+        for (std::size_t n = 0U; n < error.several_count; ++n) {
+            const std::string_view frequency = slot(error.several, n);
+            const bool quoted = frequency.find(' ') != std::string_view::npos;
+            std::fprintf(err, quoted ? " '%zu=" : " %zu=", n);
+            put_argument(err, frequency);
+            std::fputs(quoted ? "'" : "", err);
+        }
+        std::fputc(')', err);
+    }
+}
+
+// A value that is not one of its rule, or outside its range.
+void put_bad_value(std::FILE* err, const problem& error)
+{
+    const value_rule& rule = slot(rules, error.rule);
+    std::fprintf(err, "invalid %s ", rule.subject);
+    put_quoted(err, error.given);
+    const bool of_output = error.output != problem::NO_OUTPUT;
+    if (of_output) {
+        std::fprintf(err, " for output %u", static_cast<unsigned>(error.output));
+    }
+    if (error.what == problem::kind::out_of_range) {
+        if (error.beyond_32_bits) {
+            std::fprintf(err, ": more than %" PRIu32 " Hz is outside ", MAX_HZ);
+        } else {
+            std::fprintf(err, ": %" PRIu32 " Hz is outside ", error.value);
+        }
+        put_range(err, error.rule);
+        if (of_output && !error.beyond_32_bits && error.value == 0U) {
+            std::fprintf(err, ": to turn output %u off, leave it out",
+                         static_cast<unsigned>(error.output));
+        }
+    } else if (error.why != nullptr) {
+        std::fprintf(err, ": %s", error.why);
+    } else {
+        std::fputs(": not ", err);
+        put_range(err, error.rule);
+        if (rule.unit != nullptr) {
+            std::fprintf(err, " (%s)", rule.unit);
+        }
+    }
+}
+
+// Where the chip has quadrature pairs, what they take, and the lowest
+// frequency that this allows where a pair is below it.
+void put_quadrature_limits(std::FILE* err, const chip_request& chip)
+{
+    bool paired = false;
+    std::uint32_t below_lowest = 0U;
+    for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        if (slot(chip.lags, n) == NOT_LAGGING) {
+            continue;
+        }
+        paired = true;
+        const std::uint32_t hz = slot(chip.output_hz, n);
+        if (std::uint64_t{hz} * QUADRATURE_MAX_DIVIDER < PLAN_VCO_MIN_HZ) {
+            below_lowest = hz;
+        }
+    }
+    if (!paired) {
+        return;
+    }
+    std::fprintf(
+        err, " (a quadrature pair takes an even divider from %" PRIu32 " to %" PRIu32 ", and R 1",
+        QUADRATURE_MIN_DIVIDER, QUADRATURE_MAX_DIVIDER);
+    if (below_lowest != 0U) {
+        std::fprintf(err, ": %" PRIu32 " Hz is below its lowest, ", below_lowest);
+        put_hertz(err, PLAN_VCO_MIN_HZ);
+        std::fprintf(err, " / %" PRIu32 " = ", QUADRATURE_MAX_DIVIDER);
+        print_exact(err, PLAN_VCO_MIN_HZ, QUADRATURE_MAX_DIVIDER);
+    }
+    std::fputc(')', err);
+}
+
 }  // namespace
 
 int report(std::FILE* err, const problem& error)
@@ -139,39 +230,13 @@ int report(std::FILE* err, const problem& error)
         case problem::kind::missing_operand:
             std::fputs("missing FREQUENCY", err);
             break;
-        case problem::kind::extra_operand: {
-            std::fputs("extra operand ", err);
-            put_quoted(err, error.given);
-            std::uint32_t scale = 0U;
-            unsigned places = 0U;
-            if (unit_of(error.given, scale, places)) {
-                std::fputs(": a unit after a space needs quotes, as in '", err);
-                put_argument(err, error.previous);
-                std::fputc(' ', err);
-                put_argument(err, error.given);
-                std::fputc('\'', err);
-            }
+        case problem::kind::extra_operand:
+            put_extra_operand(err, error);
             break;
-        }
         case problem::kind::bad_value:
-        case problem::kind::out_of_range: {
-            const value_rule& rule = slot(rules, error.rule);
-            std::fprintf(err, "invalid %s ", rule.subject);
-            put_quoted(err, error.given);
-            if (error.what == problem::kind::out_of_range) {
-                std::fprintf(err, ": %" PRIu32 " Hz is outside ", error.value);
-                put_range(err, error.rule);
-            } else if (error.why != nullptr) {
-                std::fprintf(err, ": %s", error.why);
-            } else {
-                std::fputs(": not ", err);
-                put_range(err, error.rule);
-                if (rule.unit != nullptr) {
-                    std::fprintf(err, " (%s)", rule.unit);
-                }
-            }
+        case problem::kind::out_of_range:
+            put_bad_value(err, error);
             break;
-        }
         case problem::kind::mixed_operands:
             std::fputs("operand ", err);
             put_quoted(err, error.given);
@@ -206,15 +271,7 @@ int report_no_plan(std::FILE* err, const request& wanted)
                      " from a %" PRIu32
                      " Hz reference: no choice of their PLLs and dividers gives them all",
                      wanted.reference_hz);
-        for (const std::uint8_t leading : chip.lags) {
-            if (leading != NOT_LAGGING) {
-                std::fprintf(err,
-                             " (a quadrature pair takes an even divider from %" PRIu32
-                             " to %" PRIu32 ", and R 1)",
-                             QUADRATURE_MIN_DIVIDER, QUADRATURE_MAX_DIVIDER);
-                break;
-            }
-        }
+        put_quadrature_limits(err, chip);
     } else {
         std::fprintf(err,
                      "no plan for %" PRIu32 " Hz from a %" PRIu32

@@ -30,20 +30,6 @@ std::uint64_t gcd(std::uint64_t x, std::uint64_t y)
     return x;
 }
 
-// numerator / denominator hertz, exactly: whole, or whole + n/d reduced.
-void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator)
-{
-    const std::uint64_t whole = numerator / denominator;
-    const std::uint64_t rest = numerator % denominator;
-    if (rest == 0U) {
-        std::fprintf(out, "%" PRIu64 " Hz", whole);
-        return;
-    }
-    const std::uint64_t common = gcd(rest, denominator);
-    std::fprintf(out, "%" PRIu64 " + %" PRIu64 "/%" PRIu64 " Hz", whole, rest / common,
-                 denominator / common);
-}
-
 char pll_name(pll_select pll)
 {
     return pll == PLL_B ? 'B' : 'A';
@@ -220,6 +206,19 @@ bool all_given(const chip_request& chip)
 }
 
 }  // namespace
+
+void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator)
+{
+    const std::uint64_t whole = numerator / denominator;
+    const std::uint64_t rest = numerator % denominator;
+    if (rest == 0U) {
+        std::fprintf(out, "%" PRIu64 " Hz", whole);
+        return;
+    }
+    const std::uint64_t common = gcd(rest, denominator);
+    std::fprintf(out, "%" PRIu64 " + %" PRIu64 "/%" PRIu64 " Hz", whole, rest / common,
+                 denominator / common);
+}
 
 void put_outputs(std::FILE* out, const chip_request& chip)
 {

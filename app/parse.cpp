@@ -111,12 +111,13 @@ void take(const option_entry& o, const problem& written, std::uint32_t value, st
 // One FREQUENCY a run, or N=FREQUENCY operands, one for each output given.
 constexpr std::size_t FREQUENCY_OPERANDS = 1U;
 
-// The operands, in order: the FREQUENCY ones up to the first extra one, and
-// the N=FREQUENCY ones (they hold '=', which no frequency does) up to
+// The operands, in order: the FREQUENCY ones up to OUTPUT_COUNT + 1 (more
+// than one are the several outputs that the error shows, if there are
+// OUTPUT_COUNT at most), and the N=FREQUENCY ones (they hold '=', which no frequency does) up to
 // OUTPUT_COUNT + 1: more than OUTPUT_COUNT give an output twice, and the
 // kept ones show it.
 struct operand_list {
-    std::array<const char*, FREQUENCY_OPERANDS + 1U> item{};
+    std::array<const char*, OUTPUT_COUNT + 1U> item{};
     std::size_t count = 0U;
     std::array<const char*, OUTPUT_COUNT + 1U> output{};
     std::size_t output_count = 0U;
@@ -211,6 +212,26 @@ bool misplaced_option(const reading& r, std::initializer_list<option_id> ids, pr
     return false;
 }
 
+// FREQUENCY operands, more than one, that are each a frequency of an
+// output, as the several outputs that they could be.
+void several_outputs(const operand_list& operands, problem& error)
+{
+    if (operands.count > OUTPUT_COUNT) {
+        return;
+    }
+    for (std::size_t i = 0U; i < operands.count; ++i) {
+        std::uint32_t hz = 0U;
+        problem scratch;
+        if (!read_value(FREQUENCY_RULE, slot(operands.item, i), hz, scratch)) {
+            return;
+        }
+    }
+    for (std::size_t i = 0U; i < operands.count; ++i) {
+        slot(error.several, i) = slot(operands.item, i);
+    }
+    error.several_count = operands.count;
+}
+
 // The one output that a FREQUENCY operand sets, with the options' settings.
 void read_frequency(const operand_list& operands, reading& r)
 {
@@ -219,6 +240,7 @@ void read_frequency(const operand_list& operands, reading& r)
         error.what = problem::kind::extra_operand;
         error.given = slot(operands.item, FREQUENCY_OPERANDS);
         error.previous = slot(operands.item, FREQUENCY_OPERANDS - 1U);
+        several_outputs(operands, error);
         return;
     }
     if (misplaced_option(r, {option_id::quadrature, option_id::crystal_load},
@@ -316,6 +338,7 @@ void read_outputs(const operand_list& operands, reading& r)
         }
         slot(given_as, n) = slot(operands.output, i);
         if (!read_value(FREQUENCY_RULE, frequency, slot(chip.output_hz, n), error)) {
+            error.output = static_cast<std::uint8_t>(n);
             return;
         }
     }

@@ -79,9 +79,11 @@ struct problem {
         takes_no_value,    // the option: "--name=..." given a value
         needs_value,       // the option, at the end of the arguments
         missing_operand,
-        extra_operand,     // given: the operand; previous: the one before it
+        extra_operand,     // given: the operand; previous: the one before it;
+                           // several: the frequencies given, where all are
         bad_value,         // given: the value; why: what parse_hz found, or nullptr
-        out_of_range,      // given: the value; value: what it reads as, in hertz
+        out_of_range,      // given: the value; value: what it reads as, in hertz,
+                           // unless beyond_32_bits
         mixed_operands,    // given: a FREQUENCY operand; previous: an N=FREQUENCY one
         output_twice,      // given: the operand; previous: the one before for its output
         not_with_outputs,  // the option, beside N=FREQUENCY operands
@@ -97,6 +99,10 @@ struct problem {
         lagging_lagged,  // output first lags output second itself
     };
     kind what = kind::none;
+    // The output of an N=FREQUENCY operand whose frequency is bad, or
+    // NO_OUTPUT.
+    static constexpr std::uint8_t NO_OUTPUT = 0xFFU;
+    std::uint8_t output = NO_OUTPUT;
     // The option as written: a short one's letter, or else a long one.
     char letter = '\0';
     std::string_view given;
@@ -104,6 +110,10 @@ struct problem {
     std::size_t rule = 0U;  // what the value is: an index into the rules of values
     const char* why = nullptr;
     std::uint32_t value = 0U;
+    bool beyond_32_bits = false;
+    // FREQUENCY operands, one too many, that could each set an output.
+    std::array<std::string_view, OUTPUT_COUNT> several{};
+    std::size_t several_count = 0U;
     pair_fault fault = pair_fault::lags_itself;
     unsigned first = 0U;
     unsigned second = 0U;

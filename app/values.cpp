@@ -195,6 +195,8 @@ const std::array<value_rule, RULE_COUNT> rules = {{
     {"crystal load", value_kind::choice, 0U, 0U, "pF"},
 }};
 
+const char* const BEYOND_32_BITS = "more than 4294967295 Hz, the most that 32 bits hold";
+
 const char* parse_hz(const char* text, std::uint32_t& hz)
 {
     return read_hz(text, hz);
@@ -257,7 +259,7 @@ const char* read_hz(std::string_view all, std::uint32_t& hz)
         return "not a whole number of hertz";
     }
     if (value > MAX_HZ) {
-        return "more than 4294967295 Hz, the most that 32 bits hold";
+        return BEYOND_32_BITS;
     }
     hz = static_cast<std::uint32_t>(value);
     return nullptr;
@@ -276,6 +278,11 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
     if (rule.kind == value_kind::hertz) {
         std::uint32_t hz = 0U;
         error.why = read_hz(text, hz);
+        if (error.why == BEYOND_32_BITS) {
+            error.what = problem::kind::out_of_range;
+            error.beyond_32_bits = true;
+            return false;
+        }
         if (error.why != nullptr) {
             error.what = problem::kind::bad_value;
             return false;

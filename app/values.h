@@ -30,6 +30,9 @@ bool unit_of(std::string_view unit, std::uint32_t& scale, unsigned& places);
 // parse_hz, of any text.
 const char* read_hz(std::string_view all, std::uint32_t& hz);
 
+// What read_hz says of a number of hertz that 32 bits do not hold.
+extern const char* const BEYOND_32_BITS;
+
 // The values that options and the operand take, and how each is read.
 enum class value_kind : std::uint8_t {
     hertz,   // read_hz, then within least to most
