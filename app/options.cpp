@@ -45,8 +45,6 @@ const std::array<option_entry, OPTION_COUNT> options = {{
     {option_id::version, 'V', "version", nullptr, NO_RULE, 0U, "show the version and exit"},
 }};
 
-// The long option that name is, or else the one it is a prefix of; nullptr
-// for none, or for more than one (ambiguous then true).
 const option_entry* long_option(std::string_view name, bool& ambiguous)
 {
     ambiguous = false;

@@ -163,15 +163,11 @@ bool same_in_any_case(std::string_view x, std::string_view y)
     return true;
 }
 
-// Not compare or substr, which may throw: the program does without the
-// C++ runtime.
 bool starts_with(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && std::string_view(text.data(), prefix.size()) == prefix;
 }
 
-// A unit, in any case, and the places of a fraction it takes in whole
-// hertz; false for any other text.
 bool unit_of(std::string_view unit, std::uint32_t& scale, unsigned& places)
 {
     const char prefix = unit.size() == 3U ? lower(unit[0]) : '\0';
@@ -265,7 +261,6 @@ const char* read_hz(std::string_view all, std::uint32_t& hz)
     return nullptr;
 }
 
-// Reads a value by its rule; false, with the problem set, when it is bad.
 bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, problem& error)
 {
     const value_rule& rule = slot(rules, index);
@@ -316,7 +311,6 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
     return false;
 }
 
-// Hertz in the largest unit that is not above them: "2.5 kHz", "200 MHz".
 void put_hertz(std::FILE* out, std::uint32_t hz)
 {
     std::uint32_t scale = 1U;
@@ -341,7 +335,6 @@ void put_hertz(std::FILE* out, std::uint32_t hz)
     std::fprintf(out, " %s", unit);
 }
 
-// "<least> to <most>", or a rule's keywords: "A or B", "text, csv or c".
 void put_range(std::FILE* out, std::size_t index)
 {
     const value_rule& rule = slot(rules, index);
@@ -373,7 +366,6 @@ void put_range(std::FILE* out, std::size_t index)
     }
 }
 
-// A value of the rule, as --help shows it.
 void put_value(std::FILE* out, std::size_t index, std::uint32_t value)
 {
     const value_rule& rule = slot(rules, index);
