@@ -13,6 +13,18 @@
 namespace plan_cli {
 namespace {
 
+// The first count writes of a header's list, in order.
+template <std::size_t N>
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays,modernize-avoid-c-arrays): the header's
+write_list writes_of(const register_write (&list)[N], std::size_t count)
+{
+    write_list writes;
+    for (std::size_t i = 0U; i < count && i < N; ++i) {
+        slot(writes.item, writes.count++) = slot(list, i);
+    }
+    return writes;
+}
+
 plan_result plan_chip(const request& wanted)
 {
     const chip_request& chip = wanted.chip;
@@ -29,10 +41,7 @@ plan_result plan_chip(const request& wanted)
     result.ok = result.chip.ok;
     const configuration_writes_list writes =
         configuration_writes(result.chip, chip.drive, chip.load);
-    for (std::size_t i = 0U; i < writes.count; ++i) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): below count
-        slot(result.writes.item, result.writes.count++) = writes.write[i];
-    }
+    result.writes = writes_of(writes.write, writes.count);
     return result;
 }
 
@@ -46,10 +55,8 @@ plan_result plan_one(const request& wanted)
     if (!result.ok) {
         return result;
     }
-    const output_writes_list writes = output_writes(result.one, q.output, q.pll, q.drive);
-    for (const register_write& w : writes.write) {
-        slot(result.writes.item, result.writes.count++) = w;
-    }
+    result.writes =
+        writes_of(output_writes(result.one, q.output, q.pll, q.drive).write, OUTPUT_WRITE_COUNT);
     return result;
 }
 
