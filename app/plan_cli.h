@@ -1,10 +1,10 @@
-// fracdiv-plan in three steps, apart from main so that the tests and the
-// fuzz targets can call them: parse turns the arguments into one record of
-// settings and a list of requests, plan works out the dividers and the
-// register writes without any I/O, and emit prints the writes in the chosen
-// format. run does all three and reports what goes wrong. A FREQUENCY
-// operand sets one output; N=FREQUENCY operands set the whole chip, every
-// output planned at once.
+// fracdiv-plan in steps, apart from main so that the tests and the fuzz
+// targets can call them: parse turns the arguments into a request (or the
+// problem with them), plan works out the dividers and the register writes
+// without any I/O, and emit prints the writes in the chosen format. run
+// does all three and reports what goes wrong. A FREQUENCY operand sets one
+// output; N=FREQUENCY operands set the whole chip, every output planned at
+// once.
 
 #ifndef FRACDIV_APP_PLAN_CLI_H
 #define FRACDIV_APP_PLAN_CLI_H
@@ -16,12 +16,12 @@
 #include <iterator>
 #include <string_view>
 
-#include "plan/outputs.h"
-#include "plan/plan.h"
-#include "registers/configuration.h"
-#include "registers/registers.h"
+#include "library.h"
 
 namespace plan_cli {
+
+// The program's name, as its usage and its messages give it.
+constexpr const char* program_name = "fracdiv-plan";
 
 // Reads a frequency in whole hertz: digits ("7074000"), or a decimal number
 // with a unit, Hz, kHz or MHz in any case, attached or after one space
@@ -36,38 +36,38 @@ enum class format : std::uint8_t { text, csv, c };
 // What a run does: print the writes, the usage or the version.
 enum class action : std::uint8_t { plan, help, version };
 
-struct settings {
-    action act = action::plan;
-    std::uint32_t reference_hz = 0U;
-    format form = format::text;
-    // plan_clock, whose feedback ratio keeps c = FRAC_DENOMINATOR, in place
-    // of plan_clock_exact.
-    bool fixed_denominator = false;
-    // N=FREQUENCY operands: every output at once (plan_outputs), the
-    // writes configuration_writes', with the crystal's load and each
-    // output's lag (lags[n] = m: output n is 90 degrees behind output m).
-    bool whole_chip = false;
-    crystal_load load = CRYSTAL_LOAD_10PF;
-    std::array<std::uint8_t, OUTPUT_COUNT> lags{
-        {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
-};
-
-// One output to set to a frequency.
-struct request {
+// A FREQUENCY operand: one output at a frequency.
+struct output_request {
     std::uint32_t frequency_hz = 0U;
     std::uint8_t output = 0U;
     pll_select pll = PLL_A;
     output_drive drive = DRIVE_8MA;
+    // plan_clock, whose feedback ratio keeps c = FRAC_DENOMINATOR, in place
+    // of plan_clock_exact.
+    bool fixed_denominator = false;
 };
 
-// A chip has OUTPUT_COUNT outputs: no run sets more.
-constexpr std::size_t MAX_REQUESTS = OUTPUT_COUNT;
+// N=FREQUENCY operands: every output at once (plan_outputs), the writes
+// configuration_writes', with one drive for them all, the crystal's load
+// and each output's lag (lags[n] = m: output n is 90 degrees behind
+// output m).
+struct chip_request {
+    std::array<std::uint32_t, OUTPUT_COUNT> output_hz{};  // 0: not given, powered down
+    std::array<std::uint8_t, OUTPUT_COUNT> lags{
+        {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
+    output_drive drive = DRIVE_8MA;
+    crystal_load load = CRYSTAL_LOAD_10PF;
+};
 
-struct request_list {
-    std::array<request, MAX_REQUESTS> item{};
-    std::size_t count = 0U;
-    auto begin() const { return item.cbegin(); }
-    auto end() const { return std::next(item.cbegin(), static_cast<std::ptrdiff_t>(count)); }
+// What the arguments ask for: the settings of every run, and one output's
+// request or the whole chip's, as whole_chip says.
+struct request {
+    action act = action::plan;
+    std::uint32_t reference_hz = 0U;
+    format form = format::text;
+    bool whole_chip = false;
+    output_request one;
+    chip_request chip;
 };
 
 // Why the arguments are not sound, for the one line that says so.
@@ -79,9 +79,11 @@ struct problem {
         takes_no_value,    // the option: "--name=..." given a value
         needs_value,       // the option, at the end of the arguments
         missing_operand,
-        extra_operand,     // given: the operand; previous: the one before it
+        extra_operand,     // given: the operand; previous: the one before it;
+                           // several: the frequencies given, where all are
         bad_value,         // given: the value; why: what parse_hz found, or nullptr
-        out_of_range,      // given: the value; value: what it reads as, in hertz
+        out_of_range,      // given: the value; value: what it reads as, in hertz,
+                           // unless beyond_32_bits
         mixed_operands,    // given: a FREQUENCY operand; previous: an N=FREQUENCY one
         output_twice,      // given: the operand; previous: the one before for its output
         not_with_outputs,  // the option, beside N=FREQUENCY operands
@@ -97,6 +99,10 @@ struct problem {
         lagging_lagged,  // output first lags output second itself
     };
     kind what = kind::none;
+    // The output of an N=FREQUENCY operand whose frequency is bad, or
+    // NO_OUTPUT.
+    static constexpr std::uint8_t NO_OUTPUT = 0xFFU;
+    std::uint8_t output = NO_OUTPUT;
     // The option as written: a short one's letter, or else a long one.
     char letter = '\0';
     std::string_view given;
@@ -104,6 +110,10 @@ struct problem {
     std::size_t rule = 0U;  // what the value is: an index into the rules of values
     const char* why = nullptr;
     std::uint32_t value = 0U;
+    bool beyond_32_bits = false;
+    // FREQUENCY operands, one too many, that could each set an output.
+    std::array<std::string_view, OUTPUT_COUNT> several{};
+    std::size_t several_count = 0U;
     pair_fault fault = pair_fault::lags_itself;
     unsigned first = 0U;
     unsigned second = 0U;
@@ -111,8 +121,7 @@ struct problem {
 
 // What parse makes of an argument list: sound when error.what is none.
 struct arguments {
-    settings set;
-    request_list requests;
+    request wanted;
     problem error;
 };
 
@@ -122,11 +131,9 @@ struct arguments {
 // The first fault found is the one reported.
 arguments parse(int argc, const char* const* argv);
 
-// The writes that set the outputs: every request's in turn, or the whole
-// chip's.
-constexpr std::size_t MAX_WRITES = MAX_REQUESTS * OUTPUT_WRITE_COUNT > CONFIGURATION_WRITE_COUNT
-                                       ? MAX_REQUESTS* OUTPUT_WRITE_COUNT
-                                       : CONFIGURATION_WRITE_COUNT;
+// The writes that set one output, or the whole chip.
+constexpr std::size_t MAX_WRITES =
+    OUTPUT_WRITE_COUNT > CONFIGURATION_WRITE_COUNT ? OUTPUT_WRITE_COUNT : CONFIGURATION_WRITE_COUNT;
 
 struct write_list {
     std::array<register_write, MAX_WRITES> item{};
@@ -135,23 +142,20 @@ struct write_list {
     auto end() const { return std::next(item.cbegin(), static_cast<std::ptrdiff_t>(count)); }
 };
 
-// The plans for the requests and their writes; ok false, with the first
-// request that has no plan, when any has none. For the whole chip, its
-// plan in chip, ok false when it has none.
+// A request planned: one output's plan, or the whole chip's, and their
+// writes; ok false when there is none.
 struct plan_result {
     bool ok = false;
-    std::size_t failed = 0U;
-    std::array<clock_plan, MAX_REQUESTS> plans{};
+    clock_plan one{};
     outputs_plan chip{};
     write_list writes;
 };
 
-plan_result plan(const settings& set, const request_list& requests);
+plan_result plan(const request& wanted);
 
-// Prints a result that is ok in the format of set, with every write of the
-// list, on out.
-void emit(std::FILE* out, const settings& set, const request_list& requests,
-          const plan_result& result);
+// Prints a result that is ok in the format of the request, with every
+// write of the list, on out.
+void emit(std::FILE* out, const request& wanted, const plan_result& result);
 
 // The whole program but for the final flush of out: parses the arguments,
 // writes the report on out, or one error line (and for a usage error, a

@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv)
 {
-    return close_stdout("fracdiv-plan", plan_cli::run(argc, argv, stdout, stderr));
+    return close_stdout(plan_cli::program_name, plan_cli::run(argc, argv, stdout, stderr));
 }

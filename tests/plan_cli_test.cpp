@@ -1,6 +1,10 @@
-// fracdiv-plan end to end: argument lists to exact standard output,
-// standard error and status; its csv read back through the plan tests'
-// block decoder; write faults for each format; the README's examples.
+// fracdiv-plan's steps in-process: argument lists through plan_cli::parse
+// and plan_cli::run, on temporary files, to exact standard output, standard
+// error and status; each problem's one line apart from the arguments that
+// make it; the request and plan records; its csv read back through the plan
+// tests' block decoder; the README's and the man page's examples. The built
+// program itself for what only it shows: its exit status and real streams,
+// and write faults for each format.
 
 #include <array>
 #include <cerrno>
@@ -10,12 +14,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/diagnostics.h"
 #include "app/plan_cli.h"
+#include "app/values.h"
 #include "child.h"
 #include "divider_cases.h"
 #include "fracdiv_version.h"
@@ -28,9 +35,60 @@ namespace {
 using child::destination;
 using child::outcome;
 
-outcome run(const std::vector<std::string>& args, destination where = destination::pipe)
+// The built program, run as a child with its standard output on where.
+outcome run_program(const std::vector<std::string>& args, destination where = destination::pipe)
 {
     return child::run_program(FRACDIV_PLAN_PATH, where, args);
+}
+
+// What a temporary file holds, from its start; the file is closed.
+std::string contents(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// The words as argv: the program's name first, a null pointer last.
+struct argument_vector {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit argument_vector(const std::vector<std::string>& args) : words(args)
+    {
+        words.insert(words.begin(), "fracdiv-plan");
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words.size()); }
+};
+
+// The same, in-process: plan_cli::run with both streams on temporary files.
+outcome run(const std::vector<std::string>& args)
+{
+    argument_vector vector(args);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    outcome result;
+    if (out == nullptr || err == nullptr) {
+        ADD_FAILURE() << "tmpfile";
+        return result;
+    }
+    result.status = plan_cli::run(vector.argc(), vector.argv.data(), out, err);
+    result.out = contents(out);
+    result.err = contents(err);
+    return result;
+}
+
+plan_cli::arguments parsed(const std::vector<std::string>& args)
+{
+    argument_vector vector(args);
+    return plan_cli::parse(vector.argc(), vector.argv.data());
 }
 
 using bytes = std::vector<unsigned>;
@@ -138,6 +196,30 @@ const bytes output_86 = {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00};
 const std::string chip_10_mhz_7074_khz = chip_csv(
     LOAD_10PF, {{26U, pll_10_mhz}, {34U, pll_7074_khz}, {42U, output_10_mhz}, {50U, output_86}},
     {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU);
+
+// 10 MHz from 25 MHz as above, but on output 5 (its block at 82, its
+// control at 21), on PLL B (its block at 34; control bit 5, reset bit 7),
+// at 2 mA (control bits 1:0 00).
+const std::string csv_10_mhz_on_output_5 =
+    csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_on_pll_b = csv(34U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x6FU, 0x80U);
+const std::string csv_10_mhz_at_2_ma = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U);
+
+// 10 MHz alone on output 0 of the whole chip, with a crystal load of 8 pF.
+const std::string chip_10_mhz_at_8_pf =
+    chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+             {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU);
+
+// Output 1 90 degrees behind output 0, both at 10 MHz: they share PLL A at
+// its lowest VCO, 600 MHz, divider 60 (10 to 126, R 1), both with bit 6
+// clear; the lagging output's phase is 60 (0x3C) quarters of a VCO period,
+// a quarter of its period.
+std::string quadrature_10_mhz(unsigned load)
+{
+    return chip_csv(load, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
+                    {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
+                    0x20U, 0xFCU);
+}
 
 // The c format of the same writes as a csv, after the comment's text.
 std::string c_array(const std::string& comment, const std::string& csv_text)
@@ -247,16 +329,12 @@ const cli_row cli_rows[] = {
     {"option_after_the_operand", {"10MHz", "--format", "csv"}, 0, csv_10_mhz, ""},
     {"end_of_options", {"-fcsv", "--", "10MHz"}, 0, csv_10_mhz, ""},
     {"last_format_holds", {"-f", "text", "-f", "csv", "10MHz"}, 0, csv_10_mhz, ""},
-    {"operand_between_options",
-     {"-f", "csv", "10MHz", "-o", "5"},
-     0,
-     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
-     ""},
+    {"operand_between_options", {"-f", "csv", "10MHz", "-o", "5"}, 0, csv_10_mhz_on_output_5, ""},
     {"long_option_abbreviated", {"--form=csv", "10MHz"}, 0, csv_10_mhz, ""},
     {"long_option_abbreviated_value_apart",
      {"--ou", "5", "--form", "csv", "10MHz"},
      0,
-     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
+     csv_10_mhz_on_output_5,
      ""},
     {"cluster_of_flag_and_option",
      {"-Vfcsv", "10MHz"},
@@ -283,26 +361,10 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: invalid frequency '-': " + not_a_frequency},
-    {"output_5",
-     {"-f", "csv", "-o", "5", "10MHz"},
-     0,
-     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
-     ""},
-    {"pll_b",
-     {"--format=csv", "--pll=B", "10MHz"},
-     0,
-     csv(34U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x6FU, 0x80U),
-     ""},
-    {"pll_b_in_lower_case",
-     {"--format=csv", "-p", "b", "10MHz"},
-     0,
-     csv(34U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x6FU, 0x80U),
-     ""},
-    {"drive_2_ma",
-     {"-fcsv", "-d2", "10MHz"},
-     0,
-     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U),
-     ""},
+    {"output_5", {"-f", "csv", "-o", "5", "10MHz"}, 0, csv_10_mhz_on_output_5, ""},
+    {"pll_b", {"--format=csv", "--pll=B", "10MHz"}, 0, csv_10_mhz_on_pll_b, ""},
+    {"pll_b_in_lower_case", {"--format=csv", "-p", "b", "10MHz"}, 0, csv_10_mhz_on_pll_b, ""},
+    {"drive_2_ma", {"-fcsv", "-d2", "10MHz"}, 0, csv_10_mhz_at_2_ma, ""},
     {"drive_with_its_unit",
      {"-fcsv", "--drive=4mA", "10MHz"},
      0,
@@ -311,7 +373,7 @@ const cli_row cli_rows[] = {
     {"drive_with_its_unit_after_a_space_in_any_case",
      {"-fcsv", "-d", "2 MA", "10MHz"},
      0,
-     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U),
+     csv_10_mhz_at_2_ma,
      ""},
     {"drive_with_leading_zeros",
      {"-fcsv", "--drive=006", "10MHz"},
@@ -323,11 +385,7 @@ const cli_row cli_rows[] = {
      0,
      csv(26U, pll_10_mhz, 50U, output_10_mhz, 17U, 0x4FU, 0x20U),
      ""},
-    {"output_with_two_digits",
-     {"-fcsv", "--output=05", "10MHz"},
-     0,
-     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U),
-     ""},
+    {"output_with_two_digits", {"-fcsv", "--output=05", "10MHz"}, 0, csv_10_mhz_on_output_5, ""},
     {"format_in_upper_case", {"-f", "CSV", "10MHz"}, 0, csv_10_mhz, ""},
     {"format_c_in_upper_case", {"--format=C", "10MHz"}, 0, c_10_mhz, ""},
     {"format_c", {"-fc", "10MHz"}, 0, c_10_mhz, ""},
@@ -459,29 +517,23 @@ const cli_row cli_rows[] = {
     {"crystal_load_8_with_its_unit",
      {"-fcsv", "--crystal-load=8pF", "0=10MHz"},
      0,
-     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
-              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     chip_10_mhz_at_8_pf,
      ""},
     {"crystal_load_abbreviated_unit_after_a_space_in_any_case",
      {"-fcsv", "--cr", "8 PF", "0=10MHz"},
      0,
-     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
-              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     chip_10_mhz_at_8_pf,
      ""},
     {"crystal_load_10_with_a_leading_zero",
      {"-fcsv", "--crystal-load=010", "0=10MHz"},
      0,
      chip_10_mhz,
      ""},
-    // A quadrature pair shares PLL A at its lowest VCO, 600 MHz, divider 60
-    // (10 to 126, R 1), both with bit 6 clear; the lagging output's phase is
-    // 60 (0x3C) quarters of a VCO period, a quarter of its period.
+    // A quadrature pair, as quadrature_10_mhz lays it out, at any outputs.
     {"quadrature",
      {"-fcsv", "--quadrature=0,1", "--crystal-load", "6", "0=10MHz", "1=10MHz"},
      0,
-     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
-              {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
-              0x20U, 0xFCU),
+     quadrature_10_mhz(LOAD_6PF),
      ""},
     {"quadrature_lagging_the_higher_output_value_apart",
      {"-fcsv", "--quad", "03,1", "3=10MHz", "1=10MHz"},
@@ -512,9 +564,7 @@ const cli_row cli_rows[] = {
      0,
      c_array("0=10000000 Hz, 1=10000000 Hz 90 degrees behind 0 from 25000000 Hz, crystal load "
              "6 pF, drive 8 mA",
-             chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
-                      {0, 0x3C, 0, 0, 0, 0},
-                      {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF}, 0x20U, 0xFCU)),
+             quadrature_10_mhz(LOAD_6PF)),
      ""},
     {"outputs_text_two_plls",
      {"0=10MHz", "1=7.074MHz"},
@@ -531,17 +581,13 @@ const cli_row cli_rows[] = {
     {"outputs_text_quadrature",
      {"--quadrature=0,1", "0=10MHz", "1=10MHz"},
      0,
-     chip_text_of(
-         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
-         "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
-         "  output 0   10000000 Hz, exact\n"
-         "             PLL A, divider 60, R 1, fractional, phase 0\n"
-         "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
-         "             PLL A, divider 60, R 1, fractional, phase 60\n",
-         chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}, {50U, output_10_mhz}},
-                  {0, 0x3C, 0, 0, 0, 0}, {FRACTIONAL_A_8MA, FRACTIONAL_A_8MA, OFF, OFF, OFF, OFF},
-                  0x20U, 0xFCU),
-         true),
+     chip_text_of("outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+                  "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+                  "  output 0   10000000 Hz, exact\n"
+                  "             PLL A, divider 60, R 1, fractional, phase 0\n"
+                  "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
+                  "             PLL A, divider 60, R 1, fractional, phase 60\n",
+                  quadrature_10_mhz(LOAD_10PF), true),
      ""},
     // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
     // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
@@ -603,7 +649,16 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: no plan for 0=1000000 Hz, 1=1000000 Hz 90 degrees behind 0 from a 25000000 "
      "Hz reference: no choice of their PLLs and dividers gives them all (a quadrature pair "
-     "takes an even divider from 10 to 126, and R 1)\n"},
+     "takes an even divider from 10 to 126, and R 1: 1000000 Hz is below its lowest, 600 MHz / "
+     "126 = 4761904 + 16/21 Hz)\n"},
+    {"outputs_no_plan_quadrature_a_hertz_below_its_lowest",
+     {"--quadrature=2,0", "0=4761904", "2=4761904", "1=10MHz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 0=4761904 Hz 90 degrees behind 2, 1=10000000 Hz, 2=4761904 Hz "
+     "from a 25000000 Hz reference: no choice of their PLLs and dividers gives them all (a "
+     "quadrature pair takes an even divider from 10 to 126, and R 1: 4761904 Hz is below its "
+     "lowest, 600 MHz / 126 = 4761904 + 16/21 Hz)\n"},
     {"no_plan_from_27_mhz_with_a_fixed_denominator",
      {"--fixed-denominator", "-r", "27000000", "150000001"},
      1,
@@ -612,7 +667,26 @@ const cli_row cli_rows[] = {
      "a VCO of 600 MHz to 900 MHz\n"},
     // Usage errors and bad values: status 2, nothing on stdout.
     {"no_operand", {}, 2, "", "fracdiv-plan: missing FREQUENCY\n"},
-    {"extra_operand", {"10MHz", "20MHz"}, 2, "", "fracdiv-plan: extra operand '20MHz'\n"},
+    {"extra_operand",
+     {"10MHz", "20MHz"},
+     2,
+     "",
+     "fracdiv-plan: extra operand '20MHz' (several outputs: 0=10MHz 1=20MHz)\n"},
+    {"extra_operands_as_several_outputs",
+     {"-fcsv", "10MHz", "20 MHz", "7074000"},
+     2,
+     "",
+     "fracdiv-plan: extra operand '20 MHz' (several outputs: 0=10MHz '1=20 MHz' 2=7074000)\n"},
+    {"extra_operand_that_is_no_frequency",
+     {"10MHz", "20"},
+     2,
+     "",
+     "fracdiv-plan: extra operand '20'\n"},
+    {"extra_operands_beyond_the_outputs",
+     {"1MHz", "2MHz", "3MHz", "4MHz", "5MHz", "6MHz", "7MHz"},
+     2,
+     "",
+     "fracdiv-plan: extra operand '2MHz'\n"},
     {"empty", {""}, 2, "", "fracdiv-plan: invalid frequency '': empty\n"},
     {"plus_sign",
      {"+10MHz"},
@@ -717,20 +791,26 @@ const cli_row cli_rows[] = {
      {"4294967296"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '4294967296': more than 4294967295 Hz, the most that 32 "
-     "bits hold\n"},
+     "fracdiv-plan: invalid frequency '4294967296': more than 4294967295 Hz is outside 2.5 kHz "
+     "to 200 MHz\n"},
+    {"reference_overflow",
+     {"-r", "4294967296", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '4294967296': more than 4294967295 Hz is outside 10 MHz "
+     "to 40 MHz\n"},
     {"overflow_after_the_unit",
      {"4294.967296MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '4294.967296MHz': more than 4294967295 Hz, the most that "
-     "32 bits hold\n"},
+     "fracdiv-plan: invalid frequency '4294.967296MHz': more than 4294967295 Hz is outside 2.5 "
+     "kHz to 200 MHz\n"},
     {"overflow_of_many_digits",
      {"99999999999999999999999"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '99999999999999999999999': more than 4294967295 Hz, the "
-     "most that 32 bits hold\n"},
+     "fracdiv-plan: invalid frequency '99999999999999999999999': more than 4294967295 Hz is "
+     "outside 2.5 kHz to 200 MHz\n"},
     {"largest_32_bits_out_of_range",
      {"4294967295"},
      2,
@@ -947,22 +1027,39 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: invalid output '10MHz': not 0 to 5\n"},
-    {"output_frequency_missing", {"0="}, 2, "", "fracdiv-plan: invalid frequency '': empty\n"},
+    {"output_frequency_missing",
+     {"0="},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '' for output 0: empty\n"},
     {"output_frequency_bad",
      {"0=10MHz", "1=7.5.3"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.5.3': " + not_a_frequency},
+     "fracdiv-plan: invalid frequency '7.5.3' for output 1: " + not_a_frequency},
     {"output_frequency_with_a_second_equals",
      {"0=1=10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '1=10MHz': " + not_a_frequency},
+     "fracdiv-plan: invalid frequency '1=10MHz' for output 0: " + not_a_frequency},
     {"output_frequency_out_of_range",
      {"2=1kHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '1kHz': 1000 Hz is outside 2.5 kHz to 200 MHz\n"},
+     "fracdiv-plan: invalid frequency '1kHz' for output 2: 1000 Hz is outside 2.5 kHz to 200 "
+     "MHz\n"},
+    {"output_at_0_hz",
+     {"1=10MHz", "3=0Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '0Hz' for output 3: 0 Hz is outside 2.5 kHz to 200 MHz: to "
+     "turn output 3 off, leave it out\n"},
+    {"output_frequency_beyond_32_bits",
+     {"4=4294967296"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '4294967296' for output 4: more than 4294967295 Hz is "
+     "outside 2.5 kHz to 200 MHz\n"},
     {"fixed_denominator_with_outputs",
      {"--fixed-denominator", "0=10MHz"},
      2,
@@ -1104,9 +1201,220 @@ TEST_P(Arguments, ExactStreamsAndStatus)
     // A usage error or a bad value: nothing on stdout, and the pointer to --help.
     EXPECT_EQ(result.out, row.status == 2 ? "" : row.out);
     EXPECT_EQ(result.err, row.status == 2 ? row.err + try_help : row.err);
+    // The steps: parse finds a problem for status 2 alone, and plan has
+    // none for status 1 alone.
+    const plan_cli::arguments steps = parsed(row.args);
+    EXPECT_EQ(steps.error.what != plan_cli::problem::kind::none, row.status == 2);
+    if (row.status != 2 && steps.wanted.act == plan_cli::action::plan) {
+        EXPECT_EQ(plan_cli::plan(steps.wanted).ok, row.status == 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plan, Arguments, testing::ValuesIn(cli_rows), row_name<cli_row>);
+
+// Each problem's wording apart from the arguments that make it: the one
+// line that report writes, then the pointer to --help, and status 2.
+using kind = plan_cli::problem::kind;
+using pair_fault = plan_cli::problem::pair_fault;
+
+struct problem_row {
+    const char* name;
+    plan_cli::problem (*make)();
+    const char* line;
+};
+
+plan_cli::problem of(kind what)
+{
+    plan_cli::problem p;
+    p.what = what;
+    return p;
+}
+
+plan_cli::problem given(kind what, std::string_view text, std::string_view previous = {})
+{
+    plan_cli::problem p = of(what);
+    p.given = text;
+    p.previous = previous;
+    return p;
+}
+
+plan_cli::problem lettered(kind what, char letter)
+{
+    plan_cli::problem p = of(what);
+    p.letter = letter;
+    return p;
+}
+
+plan_cli::problem value(kind what, std::size_t rule, std::string_view text, std::uint32_t hz = 0U,
+                        const char* why = nullptr)
+{
+    plan_cli::problem p = given(what, text);
+    p.rule = rule;
+    p.value = hz;
+    p.why = why;
+    return p;
+}
+
+plan_cli::problem of_output(plan_cli::problem p, std::uint8_t output)
+{
+    p.output = output;
+    return p;
+}
+
+plan_cli::problem pair(pair_fault fault, unsigned first, unsigned second)
+{
+    plan_cli::problem p = value(kind::bad_quadrature, plan_cli::QUADRATURE_RULE, "0,1");
+    p.fault = fault;
+    p.first = first;
+    p.second = second;
+    return p;
+}
+
+const problem_row problem_rows[] = {
+    {"unknown_short_option", [] { return lettered(kind::unknown_option, 'x'); },
+     "unknown option '-x'"},
+    {"unknown_long_option", [] { return given(kind::unknown_option, "--frequency=7"); },
+     "unknown option '--frequency=7'"},
+    {"ambiguous_option", [] { return given(kind::ambiguous_option, "--f"); },
+     "ambiguous option '--f': --format or --fixed-denominator"},
+    {"takes_no_value", [] { return given(kind::takes_no_value, "--vers"); },
+     "option '--vers' takes no value"},
+    {"needs_value", [] { return lettered(kind::needs_value, 'o'); }, "option '-o' needs a value"},
+    {"missing_operand", [] { return of(kind::missing_operand); }, "missing FREQUENCY"},
+    {"extra_operand", [] { return given(kind::extra_operand, "x", "10MHz"); }, "extra operand 'x'"},
+    {"extra_operand_a_unit_after_a_space", [] { return given(kind::extra_operand, "mhz", "10"); },
+     "extra operand 'mhz': a unit after a space needs quotes, as in '10 mhz'"},
+    {"extra_operand_of_several_outputs",
+     [] {
+         plan_cli::problem p = given(kind::extra_operand, "20 MHz", "10MHz");
+         p.several = {"10MHz", "20 MHz", "7074000"};
+         p.several_count = 3U;
+         return p;
+     },
+     "extra operand '20 MHz' (several outputs: 0=10MHz '1=20 MHz' 2=7074000)"},
+    {"control_characters_written_out", [] { return given(kind::extra_operand, "a\tb\n\x01\x7F"); },
+     "extra operand 'a\\tb\\n\\x01\\x7F'"},
+    {"bad_value_and_why",
+     [] { return value(kind::bad_value, plan_cli::FREQUENCY_RULE, "", 0U, "empty"); },
+     "invalid frequency '': empty"},
+    {"bad_keyword", [] { return value(kind::bad_value, plan_cli::PLL_RULE, "C"); },
+     "invalid PLL 'C': not A or B"},
+    {"bad_keyword_with_a_unit", [] { return value(kind::bad_value, plan_cli::DRIVE_RULE, "3"); },
+     "invalid drive '3': not 2, 4, 6 or 8 (mA)"},
+    {"bad_number", [] { return value(kind::bad_value, plan_cli::OUTPUT_RULE, "6"); },
+     "invalid output '6': not 0 to 5"},
+    {"bad_pair", [] { return value(kind::bad_value, plan_cli::QUADRATURE_RULE, "0"); },
+     "invalid quadrature '0': not M,N, two outputs 0 to 5"},
+    {"bad_value_of_an_output",
+     [] { return of_output(value(kind::bad_value, plan_cli::FREQUENCY_RULE, "x", 0U, "why"), 4U); },
+     "invalid frequency 'x' for output 4: why"},
+    {"out_of_range",
+     [] { return value(kind::out_of_range, plan_cli::REFERENCE_RULE, "9MHz", 9000000U); },
+     "invalid reference '9MHz': 9000000 Hz is outside 10 MHz to 40 MHz"},
+    {"out_of_range_beyond_32_bits",
+     [] {
+         plan_cli::problem p = value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "5GHz");
+         p.beyond_32_bits = true;
+         return p;
+     },
+     "invalid frequency '5GHz': more than 4294967295 Hz is outside 2.5 kHz to 200 MHz"},
+    {"no_hertz", [] { return value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "0"); },
+     "invalid frequency '0': 0 Hz is outside 2.5 kHz to 200 MHz"},
+    {"no_hertz_for_an_output",
+     [] { return of_output(value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "0"), 2U); },
+     "invalid frequency '0' for output 2: 0 Hz is outside 2.5 kHz to 200 MHz: to turn output 2 "
+     "off, leave it out"},
+    {"too_few_hertz_for_an_output",
+     [] { return of_output(value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "1", 1U), 0U); },
+     "invalid frequency '1' for output 0: 1 Hz is outside 2.5 kHz to 200 MHz"},
+    {"mixed_operands", [] { return given(kind::mixed_operands, "10MHz", "1=20MHz"); },
+     "operand '10MHz' names no output, beside '1=20MHz': give each output as N=FREQUENCY, or one "
+     "FREQUENCY alone"},
+    {"output_twice",
+     [] {
+         plan_cli::problem p = given(kind::output_twice, "01=2MHz", "1=1MHz");
+         p.value = 1U;
+         return p;
+     },
+     "output 1 given twice: '1=1MHz' and '01=2MHz'"},
+    {"not_with_outputs", [] { return lettered(kind::not_with_outputs, 'p'); },
+     "option '-p' does not go with N=FREQUENCY operands"},
+    {"needs_outputs", [] { return given(kind::needs_outputs, "--crystal-load"); },
+     "option '--crystal-load' needs N=FREQUENCY operands"},
+    {"pair_lags_itself", [] { return pair(pair_fault::lags_itself, 1U, 1U); },
+     "invalid quadrature '0,1': an output does not lag itself"},
+    {"pair_not_given", [] { return pair(pair_fault::not_given, 3U, 0U); },
+     "invalid quadrature '0,1': output 3 is not given (3=FREQUENCY)"},
+    {"pair_frequencies_differ", [] { return pair(pair_fault::frequencies_differ, 2U, 4U); },
+     "invalid quadrature '0,1': outputs 2 and 4 are at different frequencies"},
+    {"pair_lags_twice", [] { return pair(pair_fault::lags_twice, 2U, 4U); },
+     "invalid quadrature '0,1': output 4 already lags output 2"},
+    {"pair_lagging_lagged", [] { return pair(pair_fault::lagging_lagged, 2U, 4U); },
+     "invalid quadrature '0,1': output 2 lags output 4, and an output that lags is lagged by none"},
+};
+
+void PrintTo(const problem_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Problems : public testing::TestWithParam<problem_row> {};
+
+TEST_P(Problems, ReportedInOneLine)
+{
+    const problem_row& row = GetParam();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(plan_cli::report(err, row.make()), 2);
+    EXPECT_EQ(contents(err), std::string("fracdiv-plan: ") + row.line + "\n" + try_help);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, Problems, testing::ValuesIn(problem_rows), row_name<problem_row>);
+
+// The program itself: its exit status and its real streams are run's, once
+// standard output is flushed and closed, for each status and kind of report.
+struct program_row {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+};
+
+const program_row program_rows[] = {
+    {"csv", {"--format=csv", "10MHz"}, 0},
+    {"text", {"-r", "27MHz", "100000001"}, 0},
+    {"whole_chip_c", {"-fc", "--quadrature=0,1", "0=10MHz", "1=10MHz", "2=7.074MHz"}, 0},
+    {"help", {"--help"}, 0},
+    {"version", {"-V"}, 0},
+    {"no_plan", {"-r", "27MHz", "--fixed-denominator", "150000001"}, 1},
+    {"whole_chip_without_a_plan", {"0=150000001", "1=160MHz", "2=170MHz"}, 1},
+    {"usage_error", {"--bogus", "10MHz"}, 2},
+    {"bad_value", {"0=0Hz"}, 2},
+    {"no_operand", {}, 2},
+};
+
+void PrintTo(const program_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Program : public testing::TestWithParam<program_row> {};
+
+TEST_P(Program, ExitsAndWritesAsRunDoes)
+{
+    const program_row& row = GetParam();
+    const outcome program = run_program(row.args);
+    const outcome in_process = run(row.args);
+    EXPECT_EQ(program.status, row.status);
+    EXPECT_EQ(program.signal, 0);
+    EXPECT_EQ(in_process.status, row.status);
+    EXPECT_EQ(program.out, in_process.out);
+    EXPECT_EQ(program.err, in_process.err);
+    // What each status writes, and where.
+    EXPECT_EQ(program.out.empty(), row.status != 0);
+    EXPECT_EQ(program.err.empty(), row.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plan, Program, testing::ValuesIn(program_rows), row_name<program_row>);
 
 TEST(PlanHelp, ListsTheFormsAndOptions)
 {
@@ -1158,147 +1466,125 @@ TEST(PlanHelp, FitsAndAligns)
 
 // The steps apart: the record that parsing fills, a plan that is a value,
 // and the formats over a list of writes of any length.
-plan_cli::arguments parsed(std::vector<std::string> words)
-{
-    words.insert(words.begin(), "fracdiv-plan");
-    std::vector<const char*> argv;
-    argv.reserve(words.size() + 1U);
-    for (const std::string& w : words) {
-        argv.push_back(w.c_str());
-    }
-    argv.push_back(nullptr);
-    return plan_cli::parse(static_cast<int>(words.size()), argv.data());
-}
-
 TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
 {
     const plan_cli::arguments defaults = parsed({"10MHz"});
     EXPECT_EQ(defaults.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(defaults.set.act, plan_cli::action::plan);
-    EXPECT_EQ(defaults.set.reference_hz, 25000000U);
-    EXPECT_EQ(defaults.set.form, plan_cli::format::text);
-    ASSERT_EQ(defaults.requests.count, 1U);
-    const plan_cli::request& first = defaults.requests.item[0];
+    EXPECT_EQ(defaults.wanted.act, plan_cli::action::plan);
+    EXPECT_EQ(defaults.wanted.reference_hz, 25000000U);
+    EXPECT_EQ(defaults.wanted.form, plan_cli::format::text);
+    ASSERT_FALSE(defaults.wanted.whole_chip);
+    const plan_cli::output_request& first = defaults.wanted.one;
     EXPECT_EQ(first.frequency_hz, 10000000U);
     EXPECT_EQ(first.output, 0U);
     EXPECT_EQ(first.pll, PLL_A);
     EXPECT_EQ(first.drive, DRIVE_8MA);
+    EXPECT_FALSE(first.fixed_denominator);
 
     const plan_cli::arguments given =
         parsed({"-r", "27MHz", "-o3", "--pll", "b", "-d", "2mA", "--format=C", "7074kHz"});
     EXPECT_EQ(given.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(given.set.reference_hz, 27000000U);
-    EXPECT_EQ(given.set.form, plan_cli::format::c);
-    ASSERT_EQ(given.requests.count, 1U);
-    const plan_cli::request& one = given.requests.item[0];
+    EXPECT_EQ(given.wanted.reference_hz, 27000000U);
+    EXPECT_EQ(given.wanted.form, plan_cli::format::c);
+    ASSERT_FALSE(given.wanted.whole_chip);
+    const plan_cli::output_request& one = given.wanted.one;
     EXPECT_EQ(one.frequency_hz, 7074000U);
     EXPECT_EQ(one.output, 3U);
     EXPECT_EQ(one.pll, PLL_B);
     EXPECT_EQ(one.drive, DRIVE_2MA);
 
-    EXPECT_EQ(parsed({"--version", "--help"}).set.act, plan_cli::action::help);
-    EXPECT_EQ(parsed({"-V", "7.5.3"}).set.act, plan_cli::action::version);
+    EXPECT_EQ(parsed({"--version", "--help"}).wanted.act, plan_cli::action::help);
+    EXPECT_EQ(parsed({"-V", "7.5.3"}).wanted.act, plan_cli::action::version);
 }
 
-plan_cli::request_list list_of(const std::vector<plan_cli::request>& requests)
+TEST(PlanSteps, ParsingFillsTheWholeChipsRequest)
 {
-    plan_cli::request_list list;
-    for (const plan_cli::request& q : requests) {
-        list.item.at(list.count++) = q;
-    }
-    return list;
+    const plan_cli::arguments chip =
+        parsed({"-d", "2", "--crystal-load=6", "--quadrature=3,1", "3=7.074MHz", "1=7074kHz"});
+    EXPECT_EQ(chip.error.what, plan_cli::problem::kind::none);
+    ASSERT_TRUE(chip.wanted.whole_chip);
+    const std::array<std::uint32_t, OUTPUT_COUNT> hz = {0U, 7074000U, 0U, 7074000U, 0U, 0U};
+    EXPECT_EQ(chip.wanted.chip.output_hz, hz);
+    const std::array<std::uint8_t, OUTPUT_COUNT> lags = {NOT_LAGGING, 3U,          NOT_LAGGING,
+                                                         NOT_LAGGING, NOT_LAGGING, NOT_LAGGING};
+    EXPECT_EQ(chip.wanted.chip.lags, lags);
+    EXPECT_EQ(chip.wanted.chip.drive, DRIVE_2MA);
+    EXPECT_EQ(chip.wanted.chip.load, CRYSTAL_LOAD_6PF);
 }
 
-TEST(PlanSteps, NoPlanIsAValueNamingTheRequest)
+TEST(PlanSteps, NoPlanIsAValue)
 {
     // With the fixed denominator, 150000001 Hz from 27 MHz has none.
-    plan_cli::settings set;
-    set.reference_hz = 27000000U;
-    set.fixed_denominator = true;
-    const plan_cli::plan_result result =
-        plan_cli::plan(set, list_of({{10000000U, 0U, PLL_A, DRIVE_8MA},
-                                     {150000001U, 1U, PLL_A, DRIVE_8MA},
-                                     {20000000U, 2U, PLL_A, DRIVE_8MA}}));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failed, 1U);
-    EXPECT_TRUE(result.plans[0].ok);
-    EXPECT_FALSE(result.plans[1].ok);
+    plan_cli::request wanted;
+    wanted.reference_hz = 27000000U;
+    wanted.one = {150000001U, 1U, PLL_A, DRIVE_8MA, true};
+    const plan_cli::plan_result none = plan_cli::plan(wanted);
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.one.ok);
+    EXPECT_EQ(none.writes.count, 0U);
+    wanted.one.frequency_hz = 20000000U;
+    const plan_cli::plan_result one = plan_cli::plan(wanted);
+    EXPECT_TRUE(one.ok);
+    EXPECT_TRUE(one.one.ok);
+    EXPECT_EQ(one.writes.count, OUTPUT_WRITE_COUNT);
 }
 
-std::string emitted(plan_cli::format form, std::uint32_t reference_hz,
-                    const plan_cli::request_list& requests)
+// What emit prints for a request planned, from a temporary file.
+std::string emitted(const plan_cli::request& wanted, const plan_cli::plan_result& result)
 {
-    plan_cli::settings set;
-    set.reference_hz = reference_hz;
-    set.form = form;
-    const plan_cli::plan_result result = plan_cli::plan(set, requests);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.writes.count, requests.count * OUTPUT_WRITE_COUNT);
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     if (file == nullptr) {
         return "";
     }
-    plan_cli::emit(file, set, requests, result);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    std::fclose(file);
-    return text;
+    plan_cli::emit(file, wanted, result);
+    return contents(file);
 }
 
-// Lines first to last (from the end when negative) of text.
-std::string lines_of(const std::string& text, int first, int last)
+// The writes of a list as each format lays them out: text, csv and c.
+std::array<std::string, 3> layouts_of(const plan_cli::write_list& writes)
 {
-    std::vector<std::string> all;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        all.push_back(line + "\n");
+    std::array<std::string, 3> shown;
+    std::array<char, 32> line{};
+    for (const register_write& w : writes) {
+        const unsigned address = w.address;
+        const unsigned value = w.value;
+        std::snprintf(line.data(), line.size(), "  %u 0x%02X\n", address, value);
+        shown[0] += line.data();
+        std::snprintf(line.data(), line.size(), "%u,0x%02X\n", address, value);
+        shown[1] += line.data();
+        std::snprintf(line.data(), line.size(), "    {%u, 0x%02X},\n", address, value);
+        shown[2] += line.data();
     }
-    const auto count = static_cast<int>(all.size());
-    const int from = first < 0 ? count + first : first;
-    const int to = last < 0 ? count + last : last;
-    std::string kept;
-    for (int i = from; i <= to && i < count; ++i) {
-        kept += all.at(static_cast<std::size_t>(i));
-    }
-    return kept;
+    return shown;
 }
 
 TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 {
-    const std::vector<plan_cli::request> requests = {
-        {10000000U, 0U, PLL_A, DRIVE_8MA},
-        {7074000U, 3U, PLL_B, DRIVE_2MA},
-        {200000000U, 5U, PLL_A, DRIVE_4MA},
-    };
-    const plan_cli::request_list all = list_of(requests);
-    // The list's layout, from the layout of each request alone.
-    std::string text_plans;
-    std::string text_writes;
-    std::string text_notes;
-    std::string csv_writes;
-    std::string c_comments;
-    std::string c_writes;
-    for (const plan_cli::request& q : requests) {
-        const std::string text = emitted(plan_cli::format::text, 25000000U, list_of({q}));
-        text_plans += lines_of(text, 0, 3);
-        EXPECT_EQ(lines_of(text, 4, 4), "register writes, address value:\n");
-        text_writes += lines_of(text, 5, -3);
-        text_notes += lines_of(text, -2, -1);
-        csv_writes += lines_of(emitted(plan_cli::format::csv, 25000000U, list_of({q})), 1, -1);
-        const std::string c = emitted(plan_cli::format::c, 25000000U, list_of({q}));
-        c_comments += lines_of(c, 0, 0);
-        c_writes += lines_of(c, 2, -2);
+    plan_cli::request one;
+    one.reference_hz = 25000000U;
+    one.one = {7074000U, 3U, PLL_B, DRIVE_2MA, false};
+    plan_cli::request chip;
+    chip.reference_hz = 25000000U;
+    chip.whole_chip = true;
+    chip.chip.output_hz = {10000000U, 0U, 7074000U, 0U, 0U, 200000000U};
+    for (plan_cli::request wanted : {one, chip}) {
+        const plan_cli::plan_result result = plan_cli::plan(wanted);
+        ASSERT_TRUE(result.ok);
+        const std::array<std::string, 3> shown = layouts_of(result.writes);
+        const std::string count = "[" + std::to_string(result.writes.count) + "][2] = {\n";
+        wanted.form = plan_cli::format::text;
+        const std::string text = emitted(wanted, result);
+        EXPECT_NE(text.find("register writes, address value:\n" + shown[0]), std::string::npos)
+            << text;
+        wanted.form = plan_cli::format::csv;
+        EXPECT_EQ(emitted(wanted, result), "address,value\n" + shown[1]);
+        wanted.form = plan_cli::format::c;
+        const std::string c = emitted(wanted, result);
+        EXPECT_NE(c.find("static const unsigned char si5351_writes" + count + shown[2] + "};\n"),
+                  std::string::npos)
+            << c;
     }
-    EXPECT_EQ(emitted(plan_cli::format::text, 25000000U, all),
-              text_plans + "register writes, address value:\n" + text_writes + text_notes);
-    EXPECT_EQ(emitted(plan_cli::format::csv, 25000000U, all), "address,value\n" + csv_writes);
-    EXPECT_EQ(
-        emitted(plan_cli::format::c, 25000000U, all),
-        c_comments + "static const unsigned char si5351_writes[54][2] = {\n" + c_writes + "};\n");
 }
 
 // The csv read back: its two blocks decoded as the register table says,
@@ -1759,7 +2045,7 @@ TEST_P(WriteFaults, EachFormatFailsHonestly)
 {
     const fault_row& row = GetParam();
     for (const char* form : {"text", "csv", "c"}) {
-        const outcome result = run({std::string("--format=") + form, "7074kHz"}, row.where);
+        const outcome result = run_program({std::string("--format=") + form, "7074kHz"}, row.where);
         EXPECT_EQ(result.status, row.status) << form;
         EXPECT_EQ(result.signal, row.signal) << form;
         EXPECT_EQ(result.err, row.error != 0 ? child::write_error("fracdiv-plan", row.error) : "")

@@ -1,0 +1,257 @@
+// fracdiv-plan's report: the plan of one output or of the whole chip, then
+// its list of writes, in the text, csv or c format.
+
+#include "emit.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+
+#include "exact.h"
+#include "library.h"
+#include "plan_cli.h"
+#include "slot.h"
+#include "values.h"
+
+namespace plan_cli {
+namespace {
+
+std::uint64_t gcd(std::uint64_t x, std::uint64_t y)
+{
+    while (y != 0U) {
+        const std::uint64_t r = x % y;
+        x = y;
+        y = r;
+    }
+    return x;
+}
+
+char pll_name(pll_select pll)
+{
+    return pll == PLL_B ? 'B' : 'A';
+}
+
+// A ratio's numerator over its c: a * c + b.
+std::uint64_t numerator_of(const divider_ratio& r)
+{
+    return std::uint64_t{r.a} * r.c + r.b;
+}
+
+// "a", or "a + b/c".
+void put_ratio(std::FILE* out, const divider_ratio& r)
+{
+    std::fprintf(out, "%" PRIu32, r.a);
+    if (r.b != 0U) {
+        std::fprintf(out, " + %" PRIu32 "/%" PRIu32, r.b, r.c);
+    }
+}
+
+// The error of an achieved frequency, after its sign: "+1.234 ppb".
+void put_ppb(std::FILE* out, const ppb_error& e)
+{
+    std::fprintf(out, "%c%" PRIu64 ".%03" PRIu64 " ppb", e.above ? '+' : '-', e.ppb, e.thousandths);
+}
+
+// Every write of the list, in the format: a header, a line a write, and
+// for c the array's end.
+void put_writes(std::FILE* out, format form, const write_list& writes)
+{
+    if (form == format::c) {
+        std::fprintf(out, "static const unsigned char si5351_writes[%zu][2] = {\n", writes.count);
+    } else {
+        std::fputs(form == format::csv ? "address,value\n" : "register writes, address value:\n",
+                   out);
+    }
+    for (const register_write& w : writes) {
+        const auto address = static_cast<unsigned>(w.address);
+        const auto value = static_cast<unsigned>(w.value);
+        switch (form) {
+            case format::text:
+                std::fprintf(out, "  %u 0x%02X\n", address, value);
+                break;
+            case format::csv:
+                std::fprintf(out, "%u,0x%02X\n", address, value);
+                break;
+            case format::c:
+                std::fprintf(out, "    {%u, 0x%02X},\n", address, value);
+                break;
+        }
+    }
+    if (form == format::c) {
+        std::fputs("};\n", out);
+    }
+}
+
+// One output's plan, before its writes.
+void put_one_plan(std::FILE* out, const request& wanted, const clock_plan& p)
+{
+    const output_request& q = wanted.one;
+    const unsigned output = q.output;
+    const unsigned r = 1U << p.r_div_log2;
+    if (wanted.form == format::c) {
+        std::fprintf(out,
+                     "/* %s: %" PRIu32 " Hz on output %u from %" PRIu32 " Hz: PLL %c %" PRIu32
+                     " + %" PRIu32 "/%" PRIu32 ", divider %" PRIu32 "%s, R %u */\n",
+                     program_name, q.frequency_hz, output, wanted.reference_hz, pll_name(q.pll),
+                     p.pll.a, p.pll.b, p.pll.c, p.output.a, p.divide_by_4 ? " divide-by-4" : "", r);
+        return;
+    }
+    std::fprintf(out, "%" PRIu32 " Hz on output %u from a %" PRIu32 " Hz reference\n",
+                 q.frequency_hz, output, wanted.reference_hz);
+    std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
+                 pll_name(q.pll), p.pll.a, p.pll.b, p.pll.c);
+    print_exact(out, p.output_numerator, p.pll.c);
+    std::fprintf(out, "\n  output %u   divider %" PRIu32 "%s, R %u\n", output, p.output.a,
+                 p.divide_by_4 ? " (divide-by-4 mode)" : "", r);
+    std::fputs("  achieved   ", out);
+    print_exact(out, p.output_numerator, p.output_denominator);
+    const ppb_error e = error_of({0U, p.output_numerator}, p.output_denominator, q.frequency_hz);
+    std::fputs(", error ", out);
+    if (e.exact) {
+        std::fputs("0 ppb", out);
+    } else {
+        put_ppb(out, e);
+    }
+    std::fputc('\n', out);
+}
+
+// One output's notes, after its writes.
+void put_one_notes(std::FILE* out, const output_request& q)
+{
+    const unsigned output = q.output;
+    std::fprintf(out,
+                 "Then enable output %u: clear bit %u of register 3, its output disable bits.\n"
+                 "PLL %c is shared: its new feedback changes every output that it drives.\n",
+                 output, output, pll_name(q.pll));
+}
+
+// The error of output o of the whole chip from wanted_hz. The achieved
+// output is reference * (pll's numerator / its c) / (divider's numerator /
+// its c * R).
+ppb_error chip_error(std::uint32_t reference_hz, const outputs_plan& chip, const output_setting& o,
+                     std::uint32_t wanted_hz)
+{
+    const divider_ratio& pll = slot(chip.pll, o.pll_b ? 1U : 0U);
+    const wide achieved = product(reference_hz * numerator_of(pll), o.divider.c);
+    const std::uint64_t denominator = (pll.c * numerator_of(o.divider)) << o.r_div_log2;
+    return error_of(achieved, denominator, wanted_hz);
+}
+
+// The whole chip's plan as text, before its writes.
+void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& plan)
+{
+    const chip_request& chip = wanted.chip;
+    std::fprintf(out, "outputs from a %" PRIu32 " Hz reference, crystal load ",
+                 wanted.reference_hz);
+    put_value(out, CRYSTAL_LOAD_RULE, chip.load);
+    std::fputs(" pF, drive ", out);
+    put_value(out, DRIVE_RULE, chip.drive);
+    std::fputs(" mA\n", out);
+    for (std::size_t k = 0U; k < std::size(plan.pll); ++k) {
+        const divider_ratio& pll = slot(plan.pll, k);
+        if (slot(plan.pll_used, k)) {
+            std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
+                         k == 0U ? 'A' : 'B', pll.a, pll.b, pll.c);
+            print_exact(out, wanted.reference_hz * numerator_of(pll), pll.c);
+            std::fputc('\n', out);
+        }
+    }
+    for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
+        const output_setting& o = slot(plan.output, n);
+        if (!o.on) {
+            continue;
+        }
+        std::fprintf(out, "  output %u   %" PRIu32 " Hz, ", n, slot(chip.output_hz, n));
+        const std::uint8_t leading = slot(chip.lags, n);
+        if (leading != NOT_LAGGING) {
+            std::fprintf(out, "90 degrees behind output %u, ", static_cast<unsigned>(leading));
+        }
+        const ppb_error e = chip_error(wanted.reference_hz, plan, o, slot(chip.output_hz, n));
+        if (e.exact) {
+            std::fputs("exact", out);
+        } else {
+            std::fputs("error ", out);
+            put_ppb(out, e);
+        }
+        std::fprintf(out, "\n             PLL %c, divider ", o.pll_b ? 'B' : 'A');
+        put_ratio(out, o.divider);
+        std::fprintf(out, "%s, R %u, %s, phase %u\n", o.divide_by_4 ? " (divide-by-4 mode)" : "",
+                     1U << o.r_div_log2, o.integer_mode ? "integer" : "fractional",
+                     static_cast<unsigned>(o.phase));
+    }
+}
+
+// The whole chip's comment in c, before its writes.
+void put_chip_comment(std::FILE* out, const request& wanted)
+{
+    const chip_request& chip = wanted.chip;
+    std::fprintf(out, "/* %s: ", program_name);
+    put_outputs(out, chip);
+    std::fprintf(out, " from %" PRIu32 " Hz, crystal load ", wanted.reference_hz);
+    put_value(out, CRYSTAL_LOAD_RULE, chip.load);
+    std::fputs(" pF, drive ", out);
+    put_value(out, DRIVE_RULE, chip.drive);
+    std::fputs(" mA */\n", out);
+}
+
+// Whether every output of the whole chip is given.
+bool all_given(const chip_request& chip)
+{
+    return std::all_of(chip.output_hz.begin(), chip.output_hz.end(),
+                       [](std::uint32_t hz) { return hz != 0U; });
+}
+
+}  // namespace
+
+void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator)
+{
+    const std::uint64_t whole = numerator / denominator;
+    const std::uint64_t rest = numerator % denominator;
+    if (rest == 0U) {
+        std::fprintf(out, "%" PRIu64 " Hz", whole);
+        return;
+    }
+    const std::uint64_t common = gcd(rest, denominator);
+    std::fprintf(out, "%" PRIu64 " + %" PRIu64 "/%" PRIu64 " Hz", whole, rest / common,
+                 denominator / common);
+}
+
+void put_outputs(std::FILE* out, const chip_request& chip)
+{
+    const char* separator = "";
+    for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
+        if (slot(chip.output_hz, n) != 0U) {
+            std::fprintf(out, "%s%u=%" PRIu32 " Hz", separator, n, slot(chip.output_hz, n));
+            if (slot(chip.lags, n) != NOT_LAGGING) {
+                std::fprintf(out, " 90 degrees behind %u",
+                             static_cast<unsigned>(slot(chip.lags, n)));
+            }
+            separator = ", ";
+        }
+    }
+}
+
+void emit(std::FILE* out, const request& wanted, const plan_result& result)
+{
+    // What goes before the writes: the plan, but in csv.
+    if (wanted.form == format::c && wanted.whole_chip) {
+        put_chip_comment(out, wanted);
+    } else if (wanted.form != format::csv && wanted.whole_chip) {
+        put_chip_text(out, wanted, result.chip);
+    } else if (wanted.form != format::csv) {
+        put_one_plan(out, wanted, result.one);
+    }
+    put_writes(out, wanted.form, result.writes);
+    // And after them, in text: what to do next.
+    if (wanted.form == format::text && wanted.whole_chip && !all_given(wanted.chip)) {
+        std::fputs("The outputs not given are powered down and stay disabled.\n", out);
+    } else if (wanted.form == format::text && !wanted.whole_chip) {
+        put_one_notes(out, wanted.one);
+    }
+}
+
+}  // namespace plan_cli
