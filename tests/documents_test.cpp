@@ -1,11 +1,16 @@
-// README.md and CONTRIBUTING.md name files and folders of the repository
-// between backticks; every one of them must exist. A name without a folder
+// README.md, CONTRIBUTING.md and the pages of docs/ name files and folders
+// of the repository between backticks; every one of them must exist, and
+// README.md links every page of docs/. The README's table of the sketches'
+// crystals shows each sketch's own line. A name without a folder
 // ("text.h") is looked for at the top and in the folders named beside it,
 // in the same table row or paragraph ("support/", "tests/expected/<Sketch>.txt").
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +119,37 @@ std::vector<fs::path> places_of(const fs::path& root, const std::vector<std::str
     return places;
 }
 
-class Document : public testing::TestWithParam<const char*> {};
+// The documents, from the top: README.md, CONTRIBUTING.md, then each page of
+// docs/ in the order of its name.
+std::vector<std::string> documents()
+{
+    std::vector<std::string> pages;
+    const fs::path docs = fs::path(FRACDIV_SOURCE_DIR) / "docs";
+    if (fs::is_directory(docs)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(docs)) {
+            if (entry.path().extension() == ".md") {
+                pages.push_back("docs/" + entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.insert(pages.begin(), {"README.md", "CONTRIBUTING.md"});
+    return pages;
+}
+
+bool is_page(const std::string& document)
+{
+    return document.rfind("docs/", 0) == 0;
+}
+
+// The spans that a document must hold before its paths count as checked:
+// README.md and CONTRIBUTING.md name many; a page of docs/, one at least.
+unsigned spans_expected(const std::string& document)
+{
+    return is_page(document) ? 1U : 10U;
+}
+
+class Document : public testing::TestWithParam<std::string> {};
 
 TEST_P(Document, NamesOnlyPathsThatExist)
 {
@@ -137,16 +172,112 @@ TEST_P(Document, NamesOnlyPathsThatExist)
     }
     EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
     // The spans were found at all.
-    EXPECT_GE(checked, 10U);
+    EXPECT_GE(checked, spans_expected(GetParam()));
 }
 
-std::string document_name(const testing::TestParamInfo<const char*>& document)
+// "README", "CONTRIBUTING", "docs_planning".
+std::string document_name(const testing::TestParamInfo<std::string>& document)
 {
-    const std::string name = document.param;
-    return name.substr(0, name.find('.'));
+    std::string name = document.param.substr(0, document.param.rfind('.'));
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Document, testing::Values("README.md", "CONTRIBUTING.md"),
-                         document_name);
+INSTANTIATE_TEST_SUITE_P(Paths, Document, testing::ValuesIn(documents()), document_name);
+
+// The reference lives in docs/, and the README leads a reader to each page
+// of it by a link.
+TEST(Pages, EachIsLinkedFromTheReadme)
+{
+    std::ifstream text(fs::path(FRACDIV_SOURCE_DIR) / "README.md");
+    ASSERT_TRUE(text);
+    const std::string readme((std::istreambuf_iterator<char>(text)),
+                             std::istreambuf_iterator<char>());
+    std::vector<std::string> pages = documents();
+    pages.erase(std::remove_if(pages.begin(), pages.end(),
+                               [](const std::string& document) { return !is_page(document); }),
+                pages.end());
+    EXPECT_GE(pages.size(), 5U) << "docs/ holds fewer pages than the reference has parts";
+    std::vector<std::string> unlinked;
+    for (const std::string& page : pages) {
+        if (readme.find("](" + page + ")") == std::string::npos) {
+            unlinked.push_back(page);
+        }
+    }
+    EXPECT_TRUE(unlinked.empty()) << testing::PrintToString(unlinked);
+}
+
+// The rows of the README's table of crystals, "| `Tune` | 27 MHz | `const
+// uint32_t CRYSTAL_HZ = 27000000UL;` |": the sketch, its crystal in MHz and
+// the line to edit.
+struct crystal_row {
+    std::string sketch;
+    std::string mhz;
+    std::string line;
+};
+
+std::vector<crystal_row> crystal_rows()
+{
+    std::ifstream readme(fs::path(FRACDIV_SOURCE_DIR) / "README.md");
+    EXPECT_TRUE(readme);
+    const std::regex row(R"(^\| `(\w+)` \| ([0-9]+) MHz \| `(.*)` \|$)");
+    std::vector<crystal_row> rows;
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, row)) {
+            rows.push_back({match[1], match[2], match[3]});
+        }
+    }
+    return rows;
+}
+
+// A sketch's lines.
+std::vector<std::string> sketch_lines(const fs::path& folder)
+{
+    std::ifstream source(folder / (folder.filename().string() + ".ino"));
+    EXPECT_TRUE(source) << folder;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(source, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::regex crystal_line(R"(CRYSTAL_HZ = ([0-9]+)UL;)");
+
+// Each row's line is the sketch's own, and gives the crystal the row shows.
+TEST(Readme, CrystalTableShowsTheSketchesLines)
+{
+    const std::vector<crystal_row> rows = crystal_rows();
+    EXPECT_FALSE(rows.empty()) << "the README shows no sketch's crystal";
+    for (const crystal_row& row : rows) {
+        const std::vector<std::string> lines =
+            sketch_lines(fs::path(FRACDIV_SOURCE_DIR) / "examples" / row.sketch);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end())
+            << row.sketch << " has no line " << row.line;
+        std::smatch hz;
+        ASSERT_TRUE(std::regex_search(row.line, hz, crystal_line)) << row.line;
+        EXPECT_EQ(hz[1].str(), row.mhz + "000000") << row.sketch;
+    }
+}
+
+// Every sketch that takes a crystal has a row.
+TEST(Readme, CrystalTableHasEverySketchWithACrystal)
+{
+    std::set<std::string> shown;
+    for (const crystal_row& row : crystal_rows()) {
+        shown.insert(row.sketch);
+    }
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(FRACDIV_SOURCE_DIR) / "examples")) {
+        const std::vector<std::string> lines = sketch_lines(entry.path());
+        const bool takes_crystal = std::any_of(
+            lines.begin(), lines.end(),
+            [](const std::string& line) { return std::regex_search(line, crystal_line); });
+        const std::string sketch = entry.path().filename().string();
+        EXPECT_TRUE(!takes_crystal || shown.count(sketch) == 1U)
+            << sketch << " takes a crystal the README omits";
+    }
+}
 
 }  // namespace

@@ -2055,8 +2055,9 @@ TEST_P(WriteFaults, EachFormatFailsHonestly)
 
 INSTANTIATE_TEST_SUITE_P(Plan, WriteFaults, testing::ValuesIn(fault_rows), row_name<fault_row>);
 
-// The README's examples: each "$ fracdiv-plan ..." line, run, must print
-// the lines that follow it in the README, up to the end of its block.
+// The examples of the README and docs/planning.md: each "$ fracdiv-plan ..."
+// line, run, must print the lines that follow it there, up to the end of its
+// block.
 std::vector<std::string> words_of(const std::string& command)
 {
     std::vector<std::string> words;
@@ -2131,7 +2132,14 @@ void expect_each_prints_what_is_shown(const example_list& examples)
 TEST(PlanReadme, ExamplesPrintWhatTheReadmeShows)
 {
     const example_list examples = examples_in(FRACDIV_README, "```", "```", false);
-    ASSERT_GE(examples.size(), 3U) << "the README shows fewer examples than it should";
+    ASSERT_GE(examples.size(), 1U) << "the README shows no example";
+    expect_each_prints_what_is_shown(examples);
+}
+
+TEST(PlanReadme, ExamplesPrintWhatThePlanningPageShows)
+{
+    const example_list examples = examples_in(FRACDIV_PLANNING, "```", "```", false);
+    ASSERT_GE(examples.size(), 3U) << "docs/planning.md shows fewer examples than it should";
     expect_each_prints_what_is_shown(examples);
 }
 

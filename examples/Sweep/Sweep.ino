@@ -3,7 +3,7 @@
 // 7.100 MHz in 10 kHz steps below an 800 MHz PLL and prints, for each step,
 // the output frequency in hertz and P1, P2 and P3, at 115200 baud.
 //
-// What a call costs in cycles and flash on an Uno: the README's benchmark.
+// What a call costs in cycles and flash on an Uno: docs/benchmark.md.
 
 #include <fracdiv.h>
 

@@ -9,10 +9,11 @@
 set -euo pipefail
 source=$1 work=$2 expected=$3
 
-# The command as the README shows it: the first line of the block under "## Run".
-command=$(awk '/^## / { run = ($0 == "## Run") } run && /^```/ { if (block) exit; block = 1; next }
+# The command as the README shows it: the first line of the first block under
+# "## Quick start".
+command=$(awk '/^## / { run = ($0 == "## Quick start") } run && /^```/ { if (block) exit; block = 1; next }
     run && block { print; exit }' "$source/README.md")
-[[ -n $command ]] || { echo "README.md shows no run command under '## Run'"; exit 1; }
+[[ -n $command ]] || { echo "README.md shows no run command under '## Quick start'"; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work/tree"

@@ -21,7 +21,8 @@ if(dot_files)
     message(FATAL_ERROR "the archive holds ${dot_files}: mark them export-ignore in .gitattributes")
 endif()
 foreach(needed IN ITEMS LICENSE README.md CMakeLists.txt CMakePresets.json library.properties
-        fracdiv.h divider/divider.h man/fracdiv.1.in tests/CMakeLists.txt tools/build-sketch)
+        fracdiv.h divider/divider.h man/fracdiv.1.in docs/planning.md tests/CMakeLists.txt
+        tools/build-sketch)
     if(NOT EXISTS ${tree}/${needed})
         message(FATAL_ERROR "the archive lacks ${needed}")
     endif()

@@ -1,7 +1,7 @@
 # cmake -DBUILDER=<tools/build-sketch> -DLIBRARY=<this repository>
 #       -DSKETCH=<file.ino> -DBUILD=<folder> -DRUNNER=<simavr_run>
 #       -DEXPECTED_FILE=<file> [-DSETTINGS=<file> -DCHECKER=<chip_check>]
-#       [-DREADME=<README.md>] -P sketch.cmake
+#       [-DSIZES=<docs/i2c.md>] -P sketch.cmake
 #
 # Builds a sketch for an Uno, with this repository as a library in a
 # sketchbook's libraries/ folder, runs it on the simulated ATmega328P (for a
@@ -31,12 +31,13 @@ string(REGEX MATCH "Sketch uses ([0-9]+) bytes[^\n]*\nGlobal variables use ([0-9
 set(flash ${CMAKE_MATCH_1})
 set(ram ${CMAKE_MATCH_2})
 message(STATUS "${size}")
-# Where the README gives the sketch's size, it must be the builder's.
-if(README)
+# Where the sizes' table (docs/i2c.md) gives the sketch's size, it must be the
+# builder's.
+if(SIZES)
     get_filename_component(sketch_name ${SKETCH} NAME_WE)
-    file(STRINGS ${README} shown REGEX "^\\| `${sketch_name}` \\| [0-9]+ bytes \\| [0-9]+ bytes \\|$")
+    file(STRINGS ${SIZES} shown REGEX "^\\| `${sketch_name}` \\| [0-9]+ bytes \\| [0-9]+ bytes \\|$")
     if(shown AND NOT shown STREQUAL "| `${sketch_name}` | ${flash} bytes | ${ram} bytes |")
-        message(FATAL_ERROR "README.md shows '${shown}'; the builder reports ${flash} bytes of "
+        message(FATAL_ERROR "${SIZES} shows '${shown}'; the builder reports ${flash} bytes of "
             "flash and ${ram} bytes of RAM")
     endif()
 endif()
