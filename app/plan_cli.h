@@ -23,6 +23,8 @@
 
 namespace plan_cli {
 
+using namespace fracdiv;
+
 // Reads a frequency in whole hertz: digits ("7074000"), or a decimal number
 // with a unit, Hz, kHz or MHz in any case, attached or after one space
 // ("7.074MHz", "7.074 MHz", "7074kHz"). "mHz", millihertz, is refused

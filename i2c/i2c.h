@@ -17,13 +17,16 @@
 // Header-only, C++11, <stdint.h> alone: the bus type is a template
 // parameter, so this header needs no Arduino header of its own.
 
-#ifndef I2C_I2C_H
-#define I2C_I2C_H
+#ifndef FRACDIV_I2C_I2C_H
+#define FRACDIV_I2C_I2C_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "registers/configuration.h"
 #include "registers/registers.h"
+
+namespace fracdiv {
 
 // The chip's I2C address (7 bits).
 constexpr uint8_t SI5351_ADDRESS = 0x60U;
@@ -286,5 +289,7 @@ si5351_result si5351_configure(Bus& bus, const configuration_writes_list& writes
     return si5351_write(bus, rest, static_cast<uint8_t>(count - before_lock)) ? SI5351_DONE
                                                                               : SI5351_NO_ANSWER;
 }
+
+}  // namespace fracdiv
 
 #endif

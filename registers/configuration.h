@@ -7,14 +7,17 @@
 // Header-only and freestanding, C++11: <stdint.h> alone, no allocation,
 // every function noexcept.
 
-#ifndef REGISTERS_CONFIGURATION_H
-#define REGISTERS_CONFIGURATION_H
+#ifndef FRACDIV_REGISTERS_CONFIGURATION_H
+#define FRACDIV_REGISTERS_CONFIGURATION_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "divider/divider.h"
 #include "plan/outputs.h"
 #include "registers/registers.h"
+
+namespace fracdiv {
 
 // Register 183, the crystal's load capacitance: bits 7:6 are 01b for 6 pF,
 // 10b for 8 pF and 11b for 10 pF (the chip's default); bits 5:0 must be
@@ -83,9 +86,9 @@ struct configuration_writes_list {
     // The PLLs' blocks, then the outputs', from one packing: a PLL's block
     // is an output's with no R divider and no divide-by-4 mode.
     uint8_t disabled = EVERY_OUTPUT_DISABLED;
-    for (uint8_t i = 0U; i < 2U + OUTPUT_COUNT; ++i) {
-        const bool pll = i < 2U;
-        const auto n = static_cast<uint8_t>(i - 2U);
+    for (uint8_t i = 0U; i < PLL_COUNT + OUTPUT_COUNT; ++i) {
+        const bool pll = i < PLL_COUNT;
+        const auto n = static_cast<uint8_t>(i - PLL_COUNT);
         const output_setting& o = plan.output[pll ? 0U : n];
         const divider_ratio& ratio = pll ? plan.pll[i] : o.divider;
         if (pll ? plan.pll_used[i] : o.on) {
@@ -115,5 +118,7 @@ struct configuration_writes_list {
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     return list;
 }
+
+}  // namespace fracdiv
 
 #endif

@@ -16,6 +16,8 @@
 #include "registers/configuration.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 // A configuration of the whole chip, written by hand in the order that

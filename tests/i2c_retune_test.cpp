@@ -13,6 +13,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 // Retuning: the lists of two plans for the same output, PLL and drive, and

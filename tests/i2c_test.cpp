@@ -14,6 +14,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 TEST(I2c, SetsAnOutputInBurstsBetweenDisablingAndEnablingIt)

@@ -100,7 +100,10 @@ struct model_bus {
         return value;
     }
 
-    bool answers() const { return present && address_ == SI5351_ADDRESS && log.size() != nack_at; }
+    bool answers() const
+    {
+        return present && address_ == fracdiv::SI5351_ADDRESS && log.size() != nack_at;
+    }
 
     // Register 177: bit 5 resets PLL A, whose loss of lock is bit 5 of the
     // status; bit 7 resets PLL B, whose loss of lock is bit 6.
@@ -132,7 +135,7 @@ struct model_bus {
     unsigned unlocked_reads_ = 0U;
 };
 
-constexpr clock_plan ten_mhz = plan_clock(25000000U, 10000000U);
+constexpr fracdiv::clock_plan ten_mhz = fracdiv::plan_clock(25000000U, 10000000U);
 
 // What setting output 0 to 10 MHz on PLL A sends, register 3 holding 0x5A.
 inline const std::vector<transaction> ten_mhz_on_output_0 = {

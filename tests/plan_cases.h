@@ -20,6 +20,8 @@
 
 namespace plan_cases {
 
+using namespace fracdiv;
+
 using cases::read_row;
 
 constexpr uint32_t C = FRAC_DENOMINATOR;

@@ -30,6 +30,8 @@
 
 namespace retune_cases {
 
+using namespace fracdiv;
+
 using cases::read_row;
 using plan_cases::rows_hold;
 

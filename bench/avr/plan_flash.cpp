@@ -8,6 +8,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 #ifndef PLAN
 #define PLAN plan_clock
 #endif

@@ -8,6 +8,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails on this core's compiler");
 static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails on this core's compiler");
 static_assert(plan_cases::rows_hold(plan_cases::plan_rows),

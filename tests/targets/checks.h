@@ -33,6 +33,8 @@
 #include "../plan_cases.h"
 #include "retune_checks.h"
 #include "support/text.h"
+
+using namespace fracdiv;
 // The program of the plans for several outputs instead, on each core.
 #ifdef FRACDIV_OUTPUTS_CHECKS
 #include "outputs_checks.h"
