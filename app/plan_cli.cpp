@@ -1503,7 +1503,7 @@ plan_result plan(const settings& set, const request_list& requests)
             result.failed = i;
             return result;
         }
-        const output_writes_list writes = output_writes(p, q.output, q.pll, q.drive);
+        const output_writes_list writes = output_writes(p, {q.output, q.pll, q.drive});
         for (const register_write& w : writes.write) {
             slot(result.writes.item, result.writes.count++) = w;
         }

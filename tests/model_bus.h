@@ -26,6 +26,21 @@ struct transaction {
     }
 };
 
+// The calls' results and what a retune did, by name where a test fails.
+namespace fracdiv {
+inline void PrintTo(si5351_result result, std::ostream* out)
+{
+    static const std::array<const char*, 5> names = {
+        {"done", "no_answer", "starting_up", "not_locked", "refused"}};
+    *out << names.at(static_cast<std::size_t>(result));
+}
+inline void PrintTo(retune_action action, std::ostream* out)
+{
+    static const std::array<const char*, 3> names = {{"unchanged", "pll_run", "full_write"}};
+    *out << names.at(static_cast<std::size_t>(action));
+}
+}  // namespace fracdiv
+
 inline void PrintTo(const transaction& t, std::ostream* out)
 {
     *out << t.kind;
@@ -43,11 +58,14 @@ struct model_bus {
     unsigned starting_reads = 0U;  // status reads that find the start-up still on
     unsigned lock_reads = 0U;      // status reads after a PLL's reset that find it unlocked
     bool never_locks = false;      // a reset PLL stays unlocked
+    std::uint8_t chip_address = fracdiv::SI5351_ADDRESS;  // the one it answers at
     std::vector<transaction> log;
+    std::vector<std::uint8_t> addresses;  // each transaction's, in the log's order
 
     void beginTransmission(std::uint8_t address)
     {
         address_ = address;
+        addresses.push_back(address);
         log.push_back({'w', {}});
     }
     // Wire's buffer on AVR: 32 bytes a transmission, and what does not fit
@@ -78,6 +96,7 @@ struct model_bus {
     std::uint8_t requestFrom(std::uint8_t address, std::uint8_t count)
     {
         address_ = address;
+        addresses.push_back(address);
         log.push_back({'r', {}});
         if (!answers()) {
             return 0U;
@@ -100,10 +119,7 @@ struct model_bus {
         return value;
     }
 
-    bool answers() const
-    {
-        return present && address_ == fracdiv::SI5351_ADDRESS && log.size() != nack_at;
-    }
+    bool answers() const { return present && address_ == chip_address && log.size() != nack_at; }
 
     // Register 177: bit 5 resets PLL A, whose loss of lock is bit 5 of the
     // status; bit 7 resets PLL B, whose loss of lock is bit 6.

@@ -31,7 +31,7 @@ extern "C" bool blocks_for(uint32_t reference_hz, uint32_t output_hz, multisynth
 {
     const clock_plan plan = plan_clock(reference_hz, output_hz);
     *pll = pll_registers(encode_divider_params(plan.pll));
-    *output =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+    *output = output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                               plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
     return plan.ok;
 }
