@@ -185,10 +185,8 @@ TEST_P(Retune, WritesWhatChangedAlone)
     model_bus bus = with_register_3(0x5AU);
     si5351_set_output(si5351_at(bus), GetParam().current);
     bus.log.clear();
-    const si5351_retuned retuned =
-        si5351_retune(si5351_at(bus), GetParam().current, GetParam().next);
-    EXPECT_EQ(retuned.result, GetParam().retuned.result);
-    EXPECT_EQ(retuned.action, GetParam().retuned.action);
+    EXPECT_EQ(si5351_retune(si5351_at(bus), GetParam().current, GetParam().next),
+              GetParam().retuned);
     EXPECT_EQ(bus.log, GetParam().traffic);
     if (GetParam().retuned.result == si5351_result::done) {
         for (std::size_t i = 0U; i < OUTPUT_WRITE_COUNT; ++i) {
@@ -241,9 +239,8 @@ TEST_P(RetuneNack, StopsTheRestUnwritten)
     bus.log.clear();
     bus.present = GetParam().present;
     bus.nack_at = GetParam().nack_at;
-    const si5351_retuned retuned = si5351_retune(si5351_at(bus), current, GetParam().next);
-    EXPECT_EQ(retuned.result, si5351_result::no_answer);
-    EXPECT_EQ(retuned.action, GetParam().action);
+    EXPECT_EQ(si5351_retune(si5351_at(bus), current, GetParam().next),
+              (si5351_retuned{si5351_result::no_answer, GetParam().action}));
     EXPECT_EQ(bus.log.size(), GetParam().transactions);
 }
 

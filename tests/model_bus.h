@@ -39,6 +39,16 @@ inline void PrintTo(retune_action action, std::ostream* out)
     static const std::array<const char*, 3> names = {{"unchanged", "pll_run", "full_write"}};
     *out << names.at(static_cast<std::size_t>(action));
 }
+inline bool operator==(const si5351_retuned& x, const si5351_retuned& y)
+{
+    return x.result == y.result && x.action == y.action;
+}
+inline void PrintTo(const si5351_retuned& retuned, std::ostream* out)
+{
+    PrintTo(retuned.result, out);
+    *out << ", ";
+    PrintTo(retuned.action, out);
+}
 }  // namespace fracdiv
 
 inline void PrintTo(const transaction& t, std::ostream* out)

@@ -13,6 +13,8 @@
 #include "support/avr/serial.h"
 #include "support/text.h"
 
+using namespace fracdiv;
+
 // Timer1 counts every CPU cycle; a call is far shorter than its 65536-cycle
 // period, so one subtraction of two readings is exact.
 inline void start_cycle_counter()
