@@ -1,5 +1,14 @@
-// fracdiv: #include <fracdiv.h> in a sketch or a host program alike.
+// fracdiv: #include <fracdiv.h> in a sketch. It includes <fracdiv.hpp>, every
+// header below, and brings the names of the namespace fracdiv in, so that a
+// sketch writes plan_clock(...) and PLL_A as they are; host and firmware code
+// that keeps its namespaces clean includes <fracdiv.hpp> and writes
+// fracdiv::plan_clock(...). The steps that the functions are built from are
+// in fracdiv::detail, which this brings in no further: they are not for
+// callers, and may change.
 //
+// chip/chip.h: the chip's counts (OUTPUT_COUNT, PLL_COUNT), its PLLs
+// (pll_select), the ranges of the reference, the VCO and the outputs, and the
+// dividers and register fields it accepts.
 // divider/divider.h: make_divider_ratio(dividend, divisor) writes a divider
 // ratio as a + b/c with c = FRAC_DENOMINATOR (1048575);
 // encode_divider_params(ratio) gives the multisynth parameters P1, P2 and P3
@@ -13,20 +22,19 @@
 // plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
 // every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
-// of writes that sets an output.
+// of writes that sets an output (output_writes(plan, output), for a
+// clock_output record), which says whether it is ok.
 // registers/configuration.h: configuration_writes(plan, drive, load), the
 // writes that set the whole chip from a plan of every output.
-// i2c/i2c.h: those writes over I2C, through Wire or any bus like it.
+// i2c/i2c.h: those writes over I2C, through Wire or any bus like it, to the
+// chip that si5351_at(bus) or si5351_at(bus, address) names; each call gives
+// a si5351_result, and refuses a list that is not ok with nothing on the bus.
 
 #ifndef FRACDIV_H
 #define FRACDIV_H
 
-#include "divider/closest.h"
-#include "divider/divider.h"
-#include "i2c/i2c.h"
-#include "plan/outputs.h"
-#include "plan/plan.h"
-#include "registers/configuration.h"
-#include "registers/registers.h"
+#include "fracdiv.hpp"
+
+using namespace fracdiv;
 
 #endif

@@ -174,7 +174,7 @@ void put_quadrature_limits(std::FILE* err, const chip_request& chip)
         }
         paired = true;
         const std::uint32_t hz = slot(chip.output_hz, n);
-        if (std::uint64_t{hz} * QUADRATURE_MAX_DIVIDER < PLAN_VCO_MIN_HZ) {
+        if (std::uint64_t{hz} * QUADRATURE_DIVIDER_MAX < PLAN_VCO_MIN_HZ) {
             below_lowest = hz;
         }
     }
@@ -183,12 +183,12 @@ void put_quadrature_limits(std::FILE* err, const chip_request& chip)
     }
     std::fprintf(
         err, " (a quadrature pair takes an even divider from %" PRIu32 " to %" PRIu32 ", and R 1",
-        QUADRATURE_MIN_DIVIDER, QUADRATURE_MAX_DIVIDER);
+        QUADRATURE_DIVIDER_MIN, QUADRATURE_DIVIDER_MAX);
     if (below_lowest != 0U) {
         std::fprintf(err, ": %" PRIu32 " Hz is below its lowest, ", below_lowest);
         put_hertz(err, PLAN_VCO_MIN_HZ);
-        std::fprintf(err, " / %" PRIu32 " = ", QUADRATURE_MAX_DIVIDER);
-        print_exact(err, PLAN_VCO_MIN_HZ, QUADRATURE_MAX_DIVIDER);
+        std::fprintf(err, " / %" PRIu32 " = ", QUADRATURE_DIVIDER_MAX);
+        print_exact(err, PLAN_VCO_MIN_HZ, QUADRATURE_DIVIDER_MAX);
     }
     std::fputc(')', err);
 }

@@ -4,8 +4,7 @@
 #ifndef FRACDIV_APP_LIBRARY_H
 #define FRACDIV_APP_LIBRARY_H
 
-#include <cstdint>
-
+#include "chip/chip.h"
 #include "divider/divider.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
@@ -14,10 +13,7 @@
 
 namespace plan_cli {
 
-// The dividers that a quadrature pair takes, as the whole chip's plan
-// holds them.
-constexpr std::uint32_t QUADRATURE_MIN_DIVIDER = fracdiv_detail::OUTPUTS_QUADRATURE_MIN_DIVIDER;
-constexpr std::uint32_t QUADRATURE_MAX_DIVIDER = fracdiv_detail::OUTPUTS_QUADRATURE_MAX_DIVIDER;
+using namespace fracdiv;
 
 }  // namespace plan_cli
 

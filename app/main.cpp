@@ -8,6 +8,8 @@
 #include "close_stdout.h"
 #include "divider/divider.h"
 
+using namespace fracdiv;
+
 namespace {
 
 constexpr std::uint32_t RATIO_DIVIDEND = 300000000U;

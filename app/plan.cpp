@@ -56,7 +56,7 @@ plan_result plan_one(const request& wanted)
         return result;
     }
     result.writes =
-        writes_of(output_writes(result.one, q.output, q.pll, q.drive).write, OUTPUT_WRITE_COUNT);
+        writes_of(output_writes(result.one, {q.output, q.pll, q.drive}).write, OUTPUT_WRITE_COUNT);
     return result;
 }
 

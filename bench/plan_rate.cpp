@@ -14,6 +14,8 @@
 #include "plan/plan.h"
 #include "tests/plan_cases.h"
 
+using namespace fracdiv;
+
 namespace {
 
 constexpr std::uint32_t REFERENCE_HZ = 25000000U;

@@ -16,12 +16,14 @@
 // Header-only and freestanding, C++11: <stdint.h> alone, every function a
 // constexpr return expression, the same at compile time and at run time.
 
-#ifndef DIVIDER_CLOSEST_H
-#define DIVIDER_CLOSEST_H
+#ifndef FRACDIV_DIVIDER_CLOSEST_H
+#define FRACDIV_DIVIDER_CLOSEST_H
 
 #include <stdint.h>
 
 #include "divider/divider.h"
+
+namespace fracdiv {
 
 // What both return for operands outside those they accept: the largest
 // ratio the record holds, as make_divider_ratio gives for a divisor of 0.
@@ -36,8 +38,9 @@ struct closest_fractions {
     uint32_t above_q;
 };
 
-// The steps of the continued fraction; callers want closest_ratio_below,
-// closest_ratio_above or closest_fractions_of.
+// The steps of the continued fraction, in fracdiv::detail; callers want
+// closest_ratio_below, closest_ratio_above or closest_fractions_of.
+namespace detail {
 //
 // Each step of a walk holds the remainders p and q of Euclid's algorithm on
 // the fraction's denominator and numerator (both at most the denominator),
@@ -209,13 +212,18 @@ constexpr closest_fractions closest_of_end(uint64_t end) noexcept
     return closest_of_words(static_cast<uint32_t>(end >> 32U), static_cast<uint32_t>(end));
 }
 
+}  // namespace detail
+
 // The neighbours of remainder / denominator, for 0 < remainder <
 // denominator. The walk starts from the convergent 0/1, below x, with 1/0
 // before it; the first partial quotient is denominator / remainder.
 constexpr closest_fractions closest_fractions_of(uint64_t remainder, uint64_t denominator) noexcept
 {
-    return closest_of_end(closest_walk_64(denominator, remainder, 0U, 1U, 1U, 0U, false));
+    return detail::closest_of_end(
+        detail::closest_walk_64(denominator, remainder, 0U, 1U, 1U, 0U, false));
 }
+
+namespace detail {
 
 // The same for operands that fit 32 bits, without 64-bit division.
 constexpr closest_fractions closest_fractions_of_32(uint32_t remainder,
@@ -234,6 +242,8 @@ constexpr divider_ratio closest_ratio_of(uint64_t whole, uint32_t p, uint32_t q)
                     : divider_ratio{static_cast<uint32_t>(whole), p, q};
 }
 
+}  // namespace detail
+
 // The largest a + b/c <= numerator / denominator with 1 <= c <=
 // FRAC_DENOMINATOR, in lowest terms: b < c, and b = 0 with c = 1 for a
 // whole number.
@@ -247,8 +257,8 @@ constexpr divider_ratio closest_ratio_below(uint64_t numerator, uint64_t denomin
 {
     return denominator == 0U ? CLOSEST_RATIO_NONE
            : numerator % denominator == 0U
-               ? closest_ratio_of(numerator / denominator, 0U, 1U)
-               : closest_ratio_of(
+               ? detail::closest_ratio_of(numerator / denominator, 0U, 1U)
+               : detail::closest_ratio_of(
                      numerator / denominator,
                      closest_fractions_of(numerator % denominator, denominator).below_p,
                      closest_fractions_of(numerator % denominator, denominator).below_q);
@@ -265,11 +275,13 @@ constexpr divider_ratio closest_ratio_above(uint64_t numerator, uint64_t denomin
 {
     return denominator == 0U ? CLOSEST_RATIO_NONE
            : numerator % denominator == 0U
-               ? closest_ratio_of(numerator / denominator, 0U, 1U)
-               : closest_ratio_of(
+               ? detail::closest_ratio_of(numerator / denominator, 0U, 1U)
+               : detail::closest_ratio_of(
                      numerator / denominator,
                      closest_fractions_of(numerator % denominator, denominator).above_p,
                      closest_fractions_of(numerator % denominator, denominator).above_q);
 }
+
+}  // namespace fracdiv
 
 #endif

@@ -12,10 +12,12 @@
 // Results are neither masked to register widths nor checked against the
 // ratios the chip accepts; an integer part below 4 wraps P1.
 
-#ifndef DIVIDER_DIVIDER_H
-#define DIVIDER_DIVIDER_H
+#ifndef FRACDIV_DIVIDER_DIVIDER_H
+#define FRACDIV_DIVIDER_DIVIDER_H
 
 #include <stdint.h>
+
+namespace fracdiv {
 
 // 2^20 - 1, the largest value of a 20-bit field; not 2^20.
 constexpr uint32_t FRAC_DENOMINATOR = 0xFFFFFU;
@@ -65,5 +67,7 @@ constexpr divider_params encode_divider_params(divider_ratio ratio) noexcept
                          : divider_params{128U * ratio.a + 128U * ratio.b / ratio.c - 512U,
                                           128U * ratio.b % ratio.c, ratio.c};
 }
+
+}  // namespace fracdiv
 
 #endif

@@ -66,18 +66,20 @@
 //
 // Header-only and freestanding, C++11: <stdint.h> alone, no allocation,
 // every function noexcept. plan_outputs is no constant expression: it
-// searches with loops (see fracdiv_detail below). The steps are in the
-// namespace fracdiv_detail: they are not for callers, and may change.
+// searches with loops (see its steps below). The steps are in the
+// namespace fracdiv::detail: they are not for callers, and may change.
 
-#ifndef PLAN_OUTPUTS_H
-#define PLAN_OUTPUTS_H
+#ifndef FRACDIV_PLAN_OUTPUTS_H
+#define FRACDIV_PLAN_OUTPUTS_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "divider/closest.h"
 #include "divider/divider.h"
 #include "plan/plan.h"
-#include "registers/registers.h"
+
+namespace fracdiv {
 
 // A lags entry for an output that lags no other.
 constexpr uint8_t NOT_LAGGING = 0xFFU;
@@ -106,8 +108,8 @@ struct output_setting {
 // pll is PLL A, 1 PLL B; an unused PLL's ratio is 0 + 0/0.
 struct outputs_plan {
     bool ok;
-    bool pll_used[2];
-    divider_ratio pll[2];
+    bool pll_used[PLL_COUNT];
+    divider_ratio pll[PLL_COUNT];
     output_setting output[OUTPUT_COUNT];
 };
 
@@ -162,20 +164,19 @@ struct outputs_plan {
 // core reaches a local within 64 bytes of its frame's start in one
 // instruction and any other in several, so that inlining them costs flash.
 
-namespace fracdiv_detail {
+namespace detail {
 
 // A score of rule 6: 8 times the even integer dividers plus the exact
 // outputs (6 at most), so that a larger score is a better choice and the
 // scores of two PLLs add. A score below 0 is no choice.
 constexpr int OUTPUTS_PER_INTEGER = 8;
 
-// The quadrature range of even dividers.
-constexpr uint32_t OUTPUTS_QUADRATURE_MIN_DIVIDER = 10U;
-constexpr uint32_t OUTPUTS_QUADRATURE_MAX_DIVIDER = 126U;
-// A fractional divider lies within 8 + 1/FRAC_DENOMINATOR to 2048.
-constexpr uint32_t OUTPUTS_FRACTIONAL_MIN = 8U;
-constexpr uint32_t OUTPUTS_DIVIDER_MAX = 2048U;
+// A fractional divider lies within 8 + 1/FRAC_DENOMINATOR to 2048, the
+// chip's OUTPUT_FRACTIONAL_MIN and OUTPUT_DIVIDER_MAX; the search shifts
+// by the log2 of the latter.
 constexpr uint8_t OUTPUTS_DIVIDER_MAX_LOG2 = 11U;
+static_assert(1UL << OUTPUTS_DIVIDER_MAX_LOG2 == OUTPUT_DIVIDER_MAX,
+              "the shift is the largest divider's log2");
 
 // The outputs in a set, bit n for output n.
 inline int outputs_in(uint8_t set) noexcept
@@ -218,8 +219,8 @@ inline outputs_output outputs_output_of(uint32_t reference_hz, uint32_t output_h
     uint32_t first = plan_first_divider(o.m);
     uint32_t last = plan_last_divider(o.m, first);
     if (quadrature) {
-        first = first < OUTPUTS_QUADRATURE_MIN_DIVIDER ? OUTPUTS_QUADRATURE_MIN_DIVIDER : first;
-        last = last > OUTPUTS_QUADRATURE_MAX_DIVIDER ? OUTPUTS_QUADRATURE_MAX_DIVIDER : last;
+        first = first < QUADRATURE_DIVIDER_MIN ? QUADRATURE_DIVIDER_MIN : first;
+        last = last > QUADRATURE_DIVIDER_MAX ? QUADRATURE_DIVIDER_MAX : last;
         if (o.r_div_log2 != 0U || o.m > PLAN_DIVIDE_BY_4_ABOVE_HZ) {
             last = 0U;
         }
@@ -414,8 +415,8 @@ inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominato
 // A fractional divider within 8 + 1/FRAC_DENOMINATOR to 2048, for b < c.
 constexpr bool outputs_fractional_in_range(divider_ratio r) noexcept
 {
-    return (r.a > OUTPUTS_FRACTIONAL_MIN || (r.a == OUTPUTS_FRACTIONAL_MIN && r.b != 0U)) &&
-           (r.a < OUTPUTS_DIVIDER_MAX || (r.a == OUTPUTS_DIVIDER_MAX && r.b == 0U));
+    return (r.a > OUTPUT_FRACTIONAL_MIN || (r.a == OUTPUT_FRACTIONAL_MIN && r.b != 0U)) &&
+           (r.a < OUTPUT_DIVIDER_MAX || (r.a == OUTPUT_DIVIDER_MAX && r.b == 0U));
 }
 
 // A feedback ratio r whose VCO, reference * r, lies within 600 MHz to 900
@@ -518,11 +519,11 @@ inline outputs_ratio outputs_fractional(uint32_t reference_hz, uint32_t m,
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((others & outputs_bit(n)) != 0U) {
             const uint32_t m = s.output[n].m;
-            if (m > PLAN_DIVIDE_BY_4_ABOVE_HZ || v <= OUTPUTS_FRACTIONAL_MIN * m ||
+            if (m > PLAN_DIVIDE_BY_4_ABOVE_HZ || v <= OUTPUT_FRACTIONAL_MIN * m ||
                 v >> OUTPUTS_DIVIDER_MAX_LOG2 >= m) {
                 return -1;
             }
-            if (v - OUTPUTS_FRACTIONAL_MIN * m < PLAN_VCO_SLACK_HZ ||
+            if (v - OUTPUT_FRACTIONAL_MIN * m < PLAN_VCO_SLACK_HZ ||
                 (v + PLAN_VCO_SLACK_HZ) >> OUTPUTS_DIVIDER_MAX_LOG2 >= m) {
                 near = static_cast<uint8_t>(near | outputs_bit(n));
             }
@@ -658,8 +659,8 @@ inline outputs_plan outputs_plan_of(const outputs_search& s, const outputs_reque
     plan.ok = true;
     plan.pll_used[0] = true;
     plan.pll_used[1] = mask != 0U;
-    const uint32_t v[2] = {v_a, v_b};
-    outputs_ratio pll[2] = {outputs_pll_ratio(s.reference_hz, v_a), outputs_ratio{}};
+    const uint32_t v[PLL_COUNT] = {v_a, v_b};
+    outputs_ratio pll[PLL_COUNT] = {outputs_pll_ratio(s.reference_hz, v_a), outputs_ratio{}};
     plan.pll[0] = pll[0].ratio;
     if (mask != 0U) {
         pll[1] = outputs_pll_ratio(s.reference_hz, v_b);
@@ -740,14 +741,16 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 
-}  // namespace fracdiv_detail
+}  // namespace detail
 
 // The plan for every output of request, by the rule above; a request that
 // rule 1 refuses, or that no choice allows, gives ok false and every field 0.
 inline outputs_plan plan_outputs(const outputs_request& request) noexcept
 {
-    const fracdiv_detail::outputs_search s = fracdiv_detail::outputs_search_of(request);
-    return s.on == 0U ? outputs_plan{} : fracdiv_detail::outputs_choose(s, request);
+    const detail::outputs_search s = detail::outputs_search_of(request);
+    return s.on == 0U ? outputs_plan{} : detail::outputs_choose(s, request);
 }
+
+}  // namespace fracdiv
 
 #endif

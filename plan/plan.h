@@ -23,24 +23,16 @@
 // Header-only and freestanding, C++11: <stdint.h> alone, every function a
 // constexpr return expression, the same at compile time and at run time.
 
-#ifndef PLAN_PLAN_H
-#define PLAN_PLAN_H
+#ifndef FRACDIV_PLAN_PLAN_H
+#define FRACDIV_PLAN_PLAN_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "divider/closest.h"
 #include "divider/divider.h"
 
-// The chip's ranges, in hertz.
-constexpr uint32_t PLAN_REFERENCE_MIN_HZ = 10000000U;
-constexpr uint32_t PLAN_REFERENCE_MAX_HZ = 40000000U;
-constexpr uint32_t PLAN_OUTPUT_MIN_HZ = 2500U;
-constexpr uint32_t PLAN_OUTPUT_MAX_HZ = 200000000U;
-constexpr uint32_t PLAN_VCO_MIN_HZ = 600000000U;
-constexpr uint32_t PLAN_VCO_MAX_HZ = 900000000U;
-constexpr uint32_t PLAN_MULTISYNTH_MIN_HZ = 500000U;
-// Above this, an output multisynth works in the divide-by-4 mode.
-constexpr uint32_t PLAN_DIVIDE_BY_4_ABOVE_HZ = 150000000U;
+namespace fracdiv {
 
 // A plan, or none (ok false, every other field 0).
 struct clock_plan {
@@ -59,8 +51,9 @@ struct clock_plan {
 // No plan: what plan_clock and plan_clock_exact give where there is none.
 constexpr clock_plan NO_PLAN = {false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
 
-// The steps of plan_clock, in the order it takes them. Each needs what the
-// steps before it made sure of; callers want plan_clock.
+// The steps of plan_clock, in the order it takes them, in fracdiv::detail.
+// Each needs what the steps before it made sure of; callers want plan_clock.
+namespace detail {
 
 // Rule 2: the smallest k with output * 2^k >= 500 kHz, or 7.
 constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
@@ -149,6 +142,8 @@ constexpr clock_plan plan_multisynth(uint32_t reference_hz, uint32_t m, uint8_t 
                         make_divider_ratio(d * m, reference_hz));
 }
 
+}  // namespace detail
+
 // The plan for output_hz from reference_hz, both in hertz, by the rule
 // above; any operands outside the chip's ranges give no plan.
 constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexcept
@@ -156,9 +151,10 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
     return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
                    output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
                ? NO_PLAN
-               : plan_multisynth(reference_hz, output_hz << plan_r_div_log2(output_hz),
-                                 plan_r_div_log2(output_hz),
-                                 plan_first_divider(output_hz << plan_r_div_log2(output_hz)));
+               : detail::plan_multisynth(
+                     reference_hz, output_hz << detail::plan_r_div_log2(output_hz),
+                     detail::plan_r_div_log2(output_hz),
+                     detail::plan_first_divider(output_hz << detail::plan_r_div_log2(output_hz)));
 }
 
 // The exact plan, plan_clock_exact: the same ranges, R and divide-by-4
@@ -180,6 +176,7 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 
 // The steps of plan_clock_exact, in the order it takes them; callers want
 // plan_clock_exact.
+namespace detail {
 
 // gcd(x, y), by Euclid's algorithm: for cores that divide in a few cycles.
 constexpr uint32_t plan_gcd_euclid(uint32_t x, uint32_t y) noexcept
@@ -222,7 +219,9 @@ constexpr uint32_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
 // Rule 3: the last candidate for m = output * R, its first being first.
 constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
 {
-    return first == 4U ? 4U : PLAN_VCO_MAX_HZ / m >= 2048U ? 2048U : PLAN_VCO_MAX_HZ / m & ~1U;
+    return first == 4U                                 ? 4U
+           : PLAN_VCO_MAX_HZ / m >= OUTPUT_DIVIDER_MAX ? OUTPUT_DIVIDER_MAX
+                                                       : PLAN_VCO_MAX_HZ / m & ~1U;
 }
 
 // Rule 4: the first candidate from d to last whose V / reference has a
@@ -336,6 +335,8 @@ constexpr clock_plan plan_multisynth_exact(uint32_t reference_hz, uint32_t m, ui
         g);
 }
 
+}  // namespace detail
+
 // The exact plan for output_hz from reference_hz, both in hertz, by the
 // rule above; any operands outside the chip's ranges give NO_PLAN.
 constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz) noexcept
@@ -343,11 +344,12 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
     return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
                    output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
                ? NO_PLAN
-               : plan_multisynth_exact(
-                     reference_hz, output_hz << plan_r_div_log2(output_hz),
-                     plan_r_div_log2(output_hz),
-                     plan_first_divider(output_hz << plan_r_div_log2(output_hz)),
-                     plan_gcd(reference_hz, output_hz << plan_r_div_log2(output_hz)));
+               : detail::plan_multisynth_exact(
+                     reference_hz, output_hz << detail::plan_r_div_log2(output_hz),
+                     detail::plan_r_div_log2(output_hz),
+                     detail::plan_first_divider(output_hz << detail::plan_r_div_log2(output_hz)),
+                     detail::plan_gcd(reference_hz,
+                                      output_hz << detail::plan_r_div_log2(output_hz)));
 }
 
 // A retune, plan_retune: from the plan the chip holds, current, to a new
@@ -362,6 +364,9 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
 //      of plan_clock_exact). Otherwise it is fresh.
 // So a retune never changes the output's block, and its output is exact or
 // as close as the exact plan would put it for that divider.
+
+// Its steps, in fracdiv::detail.
+namespace detail {
 
 // The feedback ratio for V, at most 900 MHz, from the neighbours of V /
 // reference: V / reference itself in lowest terms where they meet (c <=
@@ -400,14 +405,18 @@ constexpr clock_plan plan_retune_kept(uint32_t reference_hz, uint8_t r_div_log2,
                                           closest_fractions_of_32(v % reference_hz, reference_hz)));
 }
 
+}  // namespace detail
+
 // The retune of current to output_hz from reference_hz, by the rule above.
 constexpr clock_plan plan_retune(const clock_plan& current, uint32_t reference_hz,
                                  uint32_t output_hz) noexcept
 {
-    return plan_retune_keeps(current, reference_hz, output_hz)
-               ? plan_retune_kept(reference_hz, current.r_div_log2, current.output.a,
-                                  (output_hz << current.r_div_log2) * current.output.a)
+    return detail::plan_retune_keeps(current, reference_hz, output_hz)
+               ? detail::plan_retune_kept(reference_hz, current.r_div_log2, current.output.a,
+                                          (output_hz << current.r_div_log2) * current.output.a)
                : plan_clock_exact(reference_hz, output_hz);
 }
+
+}  // namespace fracdiv
 
 #endif

@@ -7,14 +7,17 @@
 // Header-only and freestanding, C++11: <stdint.h> alone, no allocation,
 // every function noexcept.
 
-#ifndef REGISTERS_CONFIGURATION_H
-#define REGISTERS_CONFIGURATION_H
+#ifndef FRACDIV_REGISTERS_CONFIGURATION_H
+#define FRACDIV_REGISTERS_CONFIGURATION_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "divider/divider.h"
 #include "plan/outputs.h"
 #include "registers/registers.h"
+
+namespace fracdiv {
 
 // Register 183, the crystal's load capacitance: bits 7:6 are 01b for 6 pF,
 // 10b for 8 pF and 11b for 10 pF (the chip's default); bits 5:0 must be
@@ -45,8 +48,10 @@ constexpr uint8_t EVERY_OUTPUT_DISABLED = 0xFFU;
 // reset and register 3 again.
 constexpr uint8_t CONFIGURATION_WRITE_COUNT = 88U;
 
-// The writes, in order: write[0] to write[count - 1].
+// The writes, in order: write[0] to write[count - 1]. A list that is not ok,
+// from a plan that is not ok, has no writes, and si5351_configure refuses it.
 struct configuration_writes_list {
+    bool ok;
     register_write write[CONFIGURATION_WRITE_COUNT];
     uint8_t count;
 };
@@ -59,7 +64,7 @@ struct configuration_writes_list {
 // (powered up, its mode, its PLL, its own multisynth, the drive; 0x80 when
 // off); 177 <- the reset of the PLLs used; 3 <- bit n clear for each output
 // that is on and set for the rest (outputs 6 and 7 stay disabled). A plan
-// that is not ok gives no writes (count 0).
+// that is not ok gives a list that is not ok, with no writes (count 0).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): the writes in order
 [[gnu::noinline]] inline configuration_writes_list configuration_writes(const outputs_plan& plan,
                                                                         output_drive drive,
@@ -69,6 +74,7 @@ struct configuration_writes_list {
     if (!plan.ok) {
         return list;
     }
+    list.ok = true;
     // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): at most
     // CONFIGURATION_WRITE_COUNT writes, each index an output or a PLL
     const auto put = [&list](uint8_t address, uint8_t value) {
@@ -83,14 +89,15 @@ struct configuration_writes_list {
     // The PLLs' blocks, then the outputs', from one packing: a PLL's block
     // is an output's with no R divider and no divide-by-4 mode.
     uint8_t disabled = EVERY_OUTPUT_DISABLED;
-    for (uint8_t i = 0U; i < 2U + OUTPUT_COUNT; ++i) {
-        const bool pll = i < 2U;
-        const auto n = static_cast<uint8_t>(i - 2U);
+    for (uint8_t i = 0U; i < PLL_COUNT + OUTPUT_COUNT; ++i) {
+        const bool pll = i < PLL_COUNT;
+        const auto n = static_cast<uint8_t>(i - PLL_COUNT);
         const output_setting& o = plan.output[pll ? 0U : n];
         const divider_ratio& ratio = pll ? plan.pll[i] : o.divider;
         if (pll ? plan.pll_used[i] : o.on) {
-            const multisynth_registers block = output_registers(
-                encode_divider_params(ratio), pll ? 0U : o.r_div_log2, !pll && o.divide_by_4);
+            const multisynth_registers block =
+                output_registers(encode_divider_params(ratio), pll ? 0U : o.r_div_log2,
+                                 !pll && o.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
             const uint8_t first =
                 pll ? (i == 0U ? PLL_A_REGISTERS : PLL_B_REGISTERS) : output_registers_address(n);
             for (uint8_t j = 0U; j < 8U; ++j) {
@@ -115,5 +122,7 @@ struct configuration_writes_list {
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     return list;
 }
+
+}  // namespace fracdiv
 
 #endif

@@ -20,28 +20,23 @@
 // Header-only and freestanding, C++11: <stdint.h> alone, every function a
 // constexpr return expression, the same at compile time and at run time.
 // The steps that the functions below are built from are in the namespace
-// fracdiv_detail: they are not for callers, and may change.
+// fracdiv::detail: they are not for callers, and may change.
 
-#ifndef REGISTERS_REGISTERS_H
-#define REGISTERS_REGISTERS_H
+#ifndef FRACDIV_REGISTERS_REGISTERS_H
+#define FRACDIV_REGISTERS_REGISTERS_H
 
 #include <stdint.h>
 
+#include "chip/chip.h"
 #include "divider/divider.h"
 #include "plan/plan.h"
+
+namespace fracdiv {
 
 // The first register of each block.
 constexpr uint8_t PLL_A_REGISTERS = 26U;
 constexpr uint8_t PLL_B_REGISTERS = 34U;
-// The outputs are 0 to 5: every function that takes an output n takes one
-// below OUTPUT_COUNT. The addresses for any other n are no output's; the
-// I2C calls (i2c/i2c.h) refuse it.
-constexpr uint8_t OUTPUT_COUNT = 6U;
-
-// The PLL that drives an output.
-enum pll_select : uint8_t { PLL_A, PLL_B };
-
-// Output n's block, for n from 0 to 5.
+// Output n's block, for n from 0 to 5 (below OUTPUT_COUNT).
 constexpr uint8_t output_registers_address(uint8_t n) noexcept
 {
     return static_cast<uint8_t>(42U + 8U * n);
@@ -60,18 +55,12 @@ constexpr uint8_t PLL_RESET = 177U;
 constexpr uint8_t PLL_A_RESET = 0x20U;
 constexpr uint8_t PLL_B_RESET = 0x80U;
 
-// The widths of the fields: P1 has 18 bits, P2 and P3 20, R's log2 3.
-constexpr uint32_t P1_LIMIT = 1UL << 18U;
-constexpr uint32_t P2_LIMIT = 1UL << 20U;
-constexpr uint32_t P3_LIMIT = 1UL << 20U;
-constexpr uint8_t R_DIV_LOG2_LIMIT = 8U;
-
 // The bytes of one block's 8 registers, in order.
 struct multisynth_registers {
     uint8_t value[8];
 };
 
-namespace fracdiv_detail {
+namespace detail {
 
 // Packs a block. Each field keeps the low bits that it has room for: a
 // parameter that does not fit (params_fit false) or an r_div_log2 above 7
@@ -95,20 +84,24 @@ constexpr multisynth_registers pack_multisynth(divider_params params, uint8_t r_
     }};
 }
 
-}  // namespace fracdiv_detail
+}  // namespace detail
 
 // A PLL's feedback block: no R divider and no divide-by-4 mode.
 constexpr multisynth_registers pll_registers(divider_params params) noexcept
 {
-    return fracdiv_detail::pack_multisynth(params, 0U, false);
+    return detail::pack_multisynth(params, 0U, false);
 }
+
+// How an output multisynth divides: by its ratio, or in the divide-by-4
+// mode (register bits DIVBY4), where the ratio is 4 exactly.
+enum output_divide : uint8_t { DIVIDE_BY_RATIO, DIVIDE_BY_4 };
 
 // An output's block. In the divide-by-4 mode the chip takes P1 = 0, P2 = 0
 // and P3 = 1, what encode_divider_params gives for the divider 4 + 0/1.
 constexpr multisynth_registers output_registers(divider_params params, uint8_t r_div_log2,
-                                                bool divide_by_4) noexcept
+                                                output_divide divide) noexcept
 {
-    return fracdiv_detail::pack_multisynth(params, r_div_log2, divide_by_4);
+    return detail::pack_multisynth(params, r_div_log2, divide == DIVIDE_BY_4);
 }
 
 // The checks, for ratios and parameters that a caller makes.
@@ -116,21 +109,22 @@ constexpr multisynth_registers output_registers(divider_params params, uint8_t r
 // A feedback ratio from 15 to 90, with 0 <= b < c.
 constexpr bool pll_ratio_in_range(divider_ratio ratio) noexcept
 {
-    return ratio.c != 0U && ratio.b < ratio.c && ratio.a >= 15U &&
-           (ratio.a < 90U || (ratio.a == 90U && ratio.b == 0U));
+    return ratio.c != 0U && ratio.b < ratio.c && ratio.a >= PLL_RATIO_MIN &&
+           (ratio.a < PLL_RATIO_MAX || (ratio.a == PLL_RATIO_MAX && ratio.b == 0U));
 }
 
 // An output divider, with 0 <= b < c: 4 exactly in the divide-by-4 mode;
 // otherwise 6 or 8 as integers, or any value above 8 up to 2048 (a fraction
 // of the fixed denominator above 8 is 8 + 1/1048575 at least).
-constexpr bool output_ratio_in_range(divider_ratio ratio, bool divide_by_4) noexcept
+constexpr bool output_ratio_in_range(divider_ratio ratio, output_divide divide) noexcept
 {
     return ratio.c != 0U && ratio.b < ratio.c &&
-           (divide_by_4
+           (divide == DIVIDE_BY_4
                 ? ratio.a == 4U && ratio.b == 0U
                 : (ratio.b == 0U && (ratio.a == 6U || ratio.a == 8U)) ||
-                      (ratio.a >= 8U && ratio.a < 2048U && (ratio.a > 8U || ratio.b != 0U)) ||
-                      (ratio.a == 2048U && ratio.b == 0U));
+                      (ratio.a >= OUTPUT_FRACTIONAL_MIN && ratio.a < OUTPUT_DIVIDER_MAX &&
+                       (ratio.a > OUTPUT_FRACTIONAL_MIN || ratio.b != 0U)) ||
+                      (ratio.a == OUTPUT_DIVIDER_MAX && ratio.b == 0U));
 }
 
 // Parameters that fit their fields, with a denominator that is not 0.
@@ -156,6 +150,14 @@ constexpr uint8_t output_control(multisynth_mode mode, pll_select pll, output_dr
                                 (static_cast<uint8_t>(drive) & 0x03U));
 }
 
+// An output as output_writes sets it: its number n, 0 to 5, the PLL that
+// drives it and its drive strength, named once and passed whole.
+struct clock_output {
+    uint8_t n;
+    pll_select pll;
+    output_drive drive;
+};
+
 // One register write: the value for the register at address.
 struct register_write {
     uint8_t address;
@@ -168,21 +170,25 @@ constexpr uint8_t OUTPUT_WRITE_COUNT = 18U;
 // them: the PLL's feedback block (8 registers), the output's block (8), the
 // output's control register, then the reset of that PLL (register 177).
 // output is the output they set, the one that si5351_set_output disables
-// and enables around them.
+// and enables around them. A list that is not ok (from a plan that is not
+// ok, or for an output that is not 0 to 5) is never written: the I2C calls
+// refuse it.
 struct output_writes_list {
+    bool ok;
     uint8_t output;
     register_write write[OUTPUT_WRITE_COUNT];
 };
 
-namespace fracdiv_detail {
+namespace detail {
 
 // The list for output n from the blocks and bytes it is made of.
-constexpr output_writes_list output_writes_of(uint8_t n, uint8_t pll_first,
+constexpr output_writes_list output_writes_of(bool ok, uint8_t n, uint8_t pll_first,
                                               const multisynth_registers& pll,
                                               const multisynth_registers& output, uint8_t control,
                                               uint8_t reset) noexcept
 {
     return output_writes_list{
+        ok,
         n,  // output
         {
             {pll_first, pll.value[0]},
@@ -219,27 +225,31 @@ constexpr bool writes_all_given(const output_writes_list& list, uint8_t i = 0U) 
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 }
 
-static_assert(writes_all_given(output_writes_of(static_cast<uint8_t>(OUTPUT_COUNT - 1U),
+static_assert(writes_all_given(output_writes_of(true, static_cast<uint8_t>(OUTPUT_COUNT - 1U),
                                                 PLL_B_REGISTERS, multisynth_registers{},
                                                 multisynth_registers{}, 0U, PLL_B_RESET)),
               "output_writes_of leaves a write out, or does not end with the PLL's reset");
 
-}  // namespace fracdiv_detail
+}  // namespace detail
 
-// The writes that set output n (0 to 5) from plan, on the given PLL, with
-// the given drive strength. The output is powered up in the integer mode,
-// which every plan's output divider allows (an even integer, 4 included),
-// with its own multisynth as its source. The list keeps n as it is given:
-// si5351_set_output refuses a list for an n above 5. The plan must be ok:
-// with no plan, the blocks hold zeros, which the chip must not be given.
-constexpr output_writes_list output_writes(const clock_plan& plan, uint8_t n, pll_select pll,
-                                           output_drive drive) noexcept
+// The writes that set output.n (0 to 5) from plan, on output.pll, with
+// output.drive. The output is powered up in the integer mode, which every
+// plan's output divider allows (an even integer, 4 included), with its own
+// multisynth as its source. The list keeps n as it is given, and is ok
+// where the plan is ok and n is 0 to 5; otherwise (its blocks hold zeros
+// with no plan, which the chip must not be given) every I2C call refuses
+// it.
+constexpr output_writes_list output_writes(const clock_plan& plan,
+                                           const clock_output& output) noexcept
 {
-    return fracdiv_detail::output_writes_of(
-        n, pll == PLL_B ? PLL_B_REGISTERS : PLL_A_REGISTERS,
+    return detail::output_writes_of(
+        plan.ok && output.n < OUTPUT_COUNT, output.n,
+        output.pll == PLL_B ? PLL_B_REGISTERS : PLL_A_REGISTERS,
         pll_registers(encode_divider_params(plan.pll)),
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4),
-        output_control(INTEGER_MODE, pll, drive), pll == PLL_B ? PLL_B_RESET : PLL_A_RESET);
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO),
+        output_control(INTEGER_MODE, output.pll, output.drive),
+        output.pll == PLL_B ? PLL_B_RESET : PLL_A_RESET);
 }
 
 // The PLL's block is the first PLL_BLOCK_WRITES writes of a list, from its
@@ -259,7 +269,7 @@ struct writes_change {
     uint8_t count;
 };
 
-namespace fracdiv_detail {
+namespace detail {
 
 constexpr bool same_write(const register_write& x, const register_write& y) noexcept
 {
@@ -307,7 +317,7 @@ constexpr writes_change writes_change_with_run(bool output_changed, uint8_t firs
                          first < end ? static_cast<uint8_t>(end - first) : uint8_t{0U}};
 }
 
-}  // namespace fracdiv_detail
+}  // namespace detail
 
 // The change from current, the writes the chip holds, to next (both from
 // output_writes for the same output, PLL and drive). Lists for different
@@ -318,10 +328,10 @@ constexpr writes_change writes_change_of(const output_writes_list& current,
 {
     return current.output != next.output || current.write[0].address != next.write[0].address
                ? writes_change{true, 0U, PLL_BLOCK_WRITES}
-               : fracdiv_detail::writes_change_with_run(
-                     fracdiv_detail::writes_differ_from(current, next, PLL_BLOCK_WRITES),
-                     fracdiv_detail::pll_change_first(current, next),
-                     fracdiv_detail::pll_change_end(current, next));
+               : detail::writes_change_with_run(
+                     detail::writes_differ_from(current, next, PLL_BLOCK_WRITES),
+                     detail::pll_change_first(current, next),
+                     detail::pll_change_end(current, next));
 }
 
 // The first of the run's writes in next: the run is change.count writes of
@@ -332,5 +342,7 @@ constexpr const register_write* pll_run_writes(const output_writes_list& next,
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): first is below 8
     return &next.write[change.first];
 }
+
+}  // namespace fracdiv
 
 #endif

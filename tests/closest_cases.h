@@ -18,6 +18,8 @@
 
 namespace closest_cases {
 
+using namespace fracdiv;
+
 using cases::read_row;
 using cases::same;
 

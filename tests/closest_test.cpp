@@ -19,7 +19,10 @@
 #include "gtest_support.h"
 #include "wide.h"
 
-// Found by argument-dependent lookup: in the record's own, global namespace.
+using namespace fracdiv;
+
+// Found by argument-dependent lookup: in the record's own namespace.
+namespace fracdiv {
 constexpr bool operator==(divider_ratio x, divider_ratio y)
 {
     return cases::same(x, y);
@@ -29,6 +32,7 @@ std::ostream& operator<<(std::ostream& out, divider_ratio r)
 {
     return out << r.a << " + " << r.b << " / " << r.c;
 }
+}  // namespace fracdiv
 
 namespace closest_cases {
 void PrintTo(const closest_row& row, std::ostream* out)

@@ -255,8 +255,11 @@ std::string writes_fault(const outputs_request& request, const outputs_plan& pla
                          output_drive drive, crystal_load load)
 {
     std::vector<std::uint8_t> image;
-    std::string order = order_fault(configuration_writes(plan, drive, load),
-                                    writes_in_order(plan, drive, load), image);
+    const configuration_writes_list list = configuration_writes(plan, drive, load);
+    if (list.ok != plan.ok) {
+        return list.ok ? "a list that is ok without a plan" : "a list that is not ok for a plan";
+    }
+    std::string order = order_fault(list, writes_in_order(plan, drive, load), image);
     if (!order.empty() || !plan.ok) {
         return order;
     }
@@ -298,12 +301,15 @@ TEST_P(OutputsRows, WritesAreInOrderAndGiveThePlan)
               "");
 }
 
-// The writes follow ok alone: the same fields with ok false write nothing.
+// The writes follow ok alone: the same fields with ok false give a list
+// that is not ok, with no writes.
 TEST_P(OutputsRows, NoWritesWithoutAPlan)
 {
     outputs_plan plan = plan_outputs(GetParam().request);
     plan.ok = false;
-    EXPECT_EQ(configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF).count, 0U);
+    const configuration_writes_list list = configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF);
+    EXPECT_FALSE(list.ok);
+    EXPECT_EQ(list.count, 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, OutputsRows, testing::ValuesIn(outputs_cases::outputs_rows),

@@ -14,6 +14,8 @@
 
 namespace cases {
 
+using namespace fracdiv;
+
 constexpr uint32_t C = FRAC_DENOMINATOR;
 constexpr uint32_t DIVISOR = 50000000U;
 

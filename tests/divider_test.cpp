@@ -12,7 +12,10 @@
 #include "divider_cases.h"
 #include "gtest_support.h"
 
-// Found by argument-dependent lookup: in the records' own, global namespace.
+using namespace fracdiv;
+
+// Found by argument-dependent lookup: in the records' own namespace.
+namespace fracdiv {
 constexpr bool operator==(divider_ratio x, divider_ratio y)
 {
     return cases::same(x, y);
@@ -32,6 +35,7 @@ std::ostream& operator<<(std::ostream& out, divider_params p)
 {
     return out << "p1=" << p.p1 << " p2=" << p.p2 << " p3=" << p.p3;
 }
+}  // namespace fracdiv
 
 // gtest shows a row by its name; found by lookup in the rows' namespace.
 namespace cases {

@@ -16,6 +16,8 @@
 #include "registers/configuration.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 // A configuration of the whole chip, written by hand in the order that
@@ -54,6 +56,7 @@ configuration_writes_list configuration(bool with_pll_b)
     writes.push_back({177U, with_pll_b ? std::uint8_t{0xA0U} : std::uint8_t{0x20U}});
     writes.push_back({3U, with_pll_b ? std::uint8_t{0xF8U} : std::uint8_t{0xFAU}});
     configuration_writes_list list{};
+    list.ok = true;
     std::copy(writes.begin(), writes.end(), std::begin(list.write));
     list.count = static_cast<std::uint8_t>(writes.size());
     return list;
@@ -106,19 +109,19 @@ struct configure_row {
 };
 
 const configure_row configure_rows[] = {
-    {"pll_a_locked_at_once", false, 0U, false, DEFAULT_POLLS, SI5351_DONE,
+    {"pll_a_locked_at_once", false, 0U, false, DEFAULT_POLLS, si5351_result::done,
      joined(joined(pll_a_configured, status_polls({0x00U})), {{'w', {3U, 0xFAU}}}), 0xFAU},
-    {"pll_a_after_3_polls", false, 3U, false, DEFAULT_POLLS, SI5351_DONE,
+    {"pll_a_after_3_polls", false, 3U, false, DEFAULT_POLLS, si5351_result::done,
      joined(joined(pll_a_configured, status_polls({0x20U, 0x20U, 0x20U, 0x00U})),
             {{'w', {3U, 0xFAU}}}),
      0xFAU},
-    {"both_after_2_polls", true, 2U, false, DEFAULT_POLLS, SI5351_DONE,
+    {"both_after_2_polls", true, 2U, false, DEFAULT_POLLS, si5351_result::done,
      joined(joined(both_configured, status_polls({0x60U, 0x60U, 0x00U})), {{'w', {3U, 0xF8U}}}),
      0xF8U},
     // The outputs stay disabled: they would give no steady clock.
-    {"pll_a_never", false, 0U, true, 5U, SI5351_NOT_LOCKED,
+    {"pll_a_never", false, 0U, true, 5U, si5351_result::not_locked,
      joined(pll_a_configured, repeated(0x20U, 5U)), 0xFFU},
-    {"both_never_by_default", true, 0U, true, DEFAULT_POLLS, SI5351_NOT_LOCKED,
+    {"both_never_by_default", true, 0U, true, DEFAULT_POLLS, si5351_result::not_locked,
      joined(both_configured, repeated(0x60U, 250U)), 0xFFU},
 };
 
@@ -137,8 +140,9 @@ TEST_P(Configure, EnablesTheOutputsOnceThePllsHaveLocked)
     const configuration_writes_list writes = configuration(GetParam().with_pll_b);
     const si5351_result result =
         GetParam().polls == DEFAULT_POLLS
-            ? si5351_configure(bus, writes)
-            : si5351_configure(bus, writes, static_cast<std::uint16_t>(GetParam().polls));
+            ? si5351_configure(si5351_at(bus), writes)
+            : si5351_configure(si5351_at(bus), writes,
+                               static_cast<std::uint16_t>(GetParam().polls));
     EXPECT_EQ(result, GetParam().result);
     EXPECT_EQ(bus.log, GetParam().log);
     EXPECT_EQ(bus.registers[3], GetParam().register_3);
@@ -154,7 +158,7 @@ TEST(I2c, ConfigureLeavesEveryRegisterAsTheListSays)
 {
     model_bus bus;
     const configuration_writes_list writes = configuration(true);
-    ASSERT_EQ(si5351_configure(bus, writes), SI5351_DONE);
+    ASSERT_EQ(si5351_configure(si5351_at(bus), writes), si5351_result::done);
     std::array<int, 256> last{};
     last.fill(-1);
     unsigned i = 0U;
@@ -174,10 +178,11 @@ TEST(I2c, ConfigureWithNoResetDoesNotWait)
     model_bus bus;
     bus.never_locks = true;
     configuration_writes_list writes{};
+    writes.ok = true;
     writes.write[0] = {3U, 0xFEU};
     writes.write[1] = {4U, 0x01U};
     writes.count = 2U;
-    EXPECT_EQ(si5351_configure(bus, writes), SI5351_DONE);
+    EXPECT_EQ(si5351_configure(si5351_at(bus), writes), si5351_result::done);
     EXPECT_EQ(bus.log, (std::vector<transaction>{{'w', {3U, 0xFEU, 0x01U}}}));
 }
 
@@ -186,12 +191,13 @@ TEST(I2c, ConfigureWritesNoMoreThanTheListHolds)
 {
     model_bus bus;
     configuration_writes_list writes{};
+    writes.ok = true;
     std::uint8_t next = 100U;
     for (register_write& w : writes.write) {
         w = {next++, 1U};
     }
     writes.count = 200U;
-    EXPECT_EQ(si5351_configure(bus, writes), SI5351_DONE);
+    EXPECT_EQ(si5351_configure(si5351_at(bus), writes), si5351_result::done);
     EXPECT_EQ(bus.registers.at(100U + CONFIGURATION_WRITE_COUNT - 1U), 1U);
     EXPECT_EQ(bus.registers.at(100U + CONFIGURATION_WRITE_COUNT), 0U);
     std::size_t values = 0U;
@@ -202,7 +208,7 @@ TEST(I2c, ConfigureWritesNoMoreThanTheListHolds)
 }
 
 // A chip that stops answering at any transaction, the polls included:
-// SI5351_NO_ANSWER, and nothing after it; every output still disabled.
+// si5351_result::no_answer, and nothing after it; every output still disabled.
 class NackConfigure : public testing::TestWithParam<unsigned> {};
 
 TEST_P(NackConfigure, StopsTheRestUnwritten)
@@ -211,7 +217,7 @@ TEST_P(NackConfigure, StopsTheRestUnwritten)
     bus.registers[3] = 0x00U;
     bus.lock_reads = 2U;
     bus.nack_at = GetParam();
-    EXPECT_EQ(si5351_configure(bus, configuration(true)), SI5351_NO_ANSWER);
+    EXPECT_EQ(si5351_configure(si5351_at(bus), configuration(true)), si5351_result::no_answer);
     EXPECT_EQ(bus.log.size(), GetParam());
     EXPECT_EQ(bus.registers[3], GetParam() == 1U ? 0x00U : 0xFFU);
 }

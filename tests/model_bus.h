@@ -26,6 +26,31 @@ struct transaction {
     }
 };
 
+// The calls' results and what a retune did, by name where a test fails.
+namespace fracdiv {
+inline void PrintTo(si5351_result result, std::ostream* out)
+{
+    static const std::array<const char*, 5> names = {
+        {"done", "no_answer", "starting_up", "not_locked", "refused"}};
+    *out << names.at(static_cast<std::size_t>(result));
+}
+inline void PrintTo(retune_action action, std::ostream* out)
+{
+    static const std::array<const char*, 3> names = {{"unchanged", "pll_run", "full_write"}};
+    *out << names.at(static_cast<std::size_t>(action));
+}
+inline bool operator==(const si5351_retuned& x, const si5351_retuned& y)
+{
+    return x.result == y.result && x.action == y.action;
+}
+inline void PrintTo(const si5351_retuned& retuned, std::ostream* out)
+{
+    PrintTo(retuned.result, out);
+    *out << ", ";
+    PrintTo(retuned.action, out);
+}
+}  // namespace fracdiv
+
 inline void PrintTo(const transaction& t, std::ostream* out)
 {
     *out << t.kind;
@@ -43,11 +68,14 @@ struct model_bus {
     unsigned starting_reads = 0U;  // status reads that find the start-up still on
     unsigned lock_reads = 0U;      // status reads after a PLL's reset that find it unlocked
     bool never_locks = false;      // a reset PLL stays unlocked
+    std::uint8_t chip_address = fracdiv::SI5351_ADDRESS;  // the one it answers at
     std::vector<transaction> log;
+    std::vector<std::uint8_t> addresses;  // each transaction's, in the log's order
 
     void beginTransmission(std::uint8_t address)
     {
         address_ = address;
+        addresses.push_back(address);
         log.push_back({'w', {}});
     }
     // Wire's buffer on AVR: 32 bytes a transmission, and what does not fit
@@ -78,6 +106,7 @@ struct model_bus {
     std::uint8_t requestFrom(std::uint8_t address, std::uint8_t count)
     {
         address_ = address;
+        addresses.push_back(address);
         log.push_back({'r', {}});
         if (!answers()) {
             return 0U;
@@ -100,7 +129,7 @@ struct model_bus {
         return value;
     }
 
-    bool answers() const { return present && address_ == SI5351_ADDRESS && log.size() != nack_at; }
+    bool answers() const { return present && address_ == chip_address && log.size() != nack_at; }
 
     // Register 177: bit 5 resets PLL A, whose loss of lock is bit 5 of the
     // status; bit 7 resets PLL B, whose loss of lock is bit 6.
@@ -132,7 +161,7 @@ struct model_bus {
     unsigned unlocked_reads_ = 0U;
 };
 
-constexpr clock_plan ten_mhz = plan_clock(25000000U, 10000000U);
+constexpr fracdiv::clock_plan ten_mhz = fracdiv::plan_clock(25000000U, 10000000U);
 
 // What setting output 0 to 10 MHz on PLL A sends, register 3 holding 0x5A.
 inline const std::vector<transaction> ten_mhz_on_output_0 = {

@@ -34,6 +34,8 @@
 
 namespace outputs_brute {
 
+using namespace fracdiv;
+
 constexpr std::uint64_t LARGEST_C = 1048575U;
 constexpr std::uint64_t VCO_MIN_HZ = 600000000U;
 constexpr std::uint64_t VCO_MAX_HZ = 900000000U;

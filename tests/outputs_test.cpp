@@ -18,8 +18,11 @@
 #include "registers/configuration.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 // The records' fields compared, and printed where a test fails; beside
-// the records, where the tests' lookups find them.
+// the records, in their namespace, where the tests' lookups find them.
+namespace fracdiv {
 bool operator==(const divider_ratio& x, const divider_ratio& y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c;
@@ -87,6 +90,7 @@ void PrintTo(const register_write& w, std::ostream* out)
 {
     *out << unsigned{w.address} << " <- " << unsigned{w.value};
 }
+}  // namespace fracdiv
 
 namespace {
 

@@ -15,6 +15,8 @@
 
 namespace outputs_text {
 
+using namespace fracdiv;
+
 using outputs_brute::element;
 
 inline std::string ratio_text(divider_ratio r)

@@ -21,6 +21,8 @@
 
 namespace plan_cases {
 
+using namespace fracdiv;
+
 using cases::read_row;
 
 constexpr uint32_t C = FRAC_DENOMINATOR;
@@ -270,7 +272,7 @@ constexpr bool plan_holds(const clock_plan& plan, const planned_row<Planner>& ro
            plan.output_denominator == row.output_denominator &&
            same_bytes(pll_registers(encode_divider_params(plan.pll)), row.pll_block) &&
            same_bytes(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                                       plan.divide_by_4),
+                                       plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO),
                       row.output_block);
 }
 
@@ -300,7 +302,7 @@ struct pack_row {
     char name[cases::NAME_SIZE];
     divider_params params;
     uint8_t r_div_log2;
-    bool divide_by_4;
+    output_divide divide;
     uint8_t bytes[8];
 };
 
@@ -308,25 +310,29 @@ constexpr pack_row pack_rows[] CASES_TABLE = {
     {"every_field_full",
      {0x3FFFFU, 0xFFFFFU, 0xFFFFFU},
      7U,
-     true,
+     DIVIDE_BY_4,
      {0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
     {"fields_apart",
      {0x12345U, 0xABCDEU, 0x56789U},
      5U,
-     false,
+     DIVIDE_BY_RATIO,
      {0x67, 0x89, 0x51, 0x23, 0x45, 0x5A, 0xBC, 0xDE}},
     {"too_wide_values_lose_their_high_bits",
      {0xFFFFFFFFU, 0xFFF00000U, 0xFFF00000U},
      0xF8U,
-     false,
+     DIVIDE_BY_RATIO,
      {0x00, 0x00, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
-    {"divide_by_4_alone", {0U, 0U, 1U}, 0U, true, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"divide_by_4_alone",
+     {0U, 0U, 1U},
+     0U,
+     DIVIDE_BY_4,
+     {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
 
 constexpr bool row_holds(const pack_row& row)
 {
-    return same_bytes(output_registers(row.params, row.r_div_log2, row.divide_by_4), row.bytes) &&
-           (row.r_div_log2 != 0U || row.divide_by_4 ||
+    return same_bytes(output_registers(row.params, row.r_div_log2, row.divide), row.bytes) &&
+           (row.r_div_log2 != 0U || row.divide == DIVIDE_BY_4 ||
             same_bytes(pll_registers(row.params), row.bytes));
 }
 
@@ -344,17 +350,18 @@ constexpr check_row check_rows[] = {
     {"pll_above_90_is_not", pll_ratio_in_range({90U, 1U, C}), false},
     {"pll_b_not_below_c_is_not", pll_ratio_in_range({20U, C, C}), false},
     {"pll_c_0_is_not", pll_ratio_in_range({20U, 0U, 0U}), false},
-    {"output_4_in_divide_by_4", output_ratio_in_range({4U, 0U, 1U}, true), true},
-    {"output_4_without_divide_by_4_is_not", output_ratio_in_range({4U, 0U, 1U}, false), false},
-    {"output_6_in_divide_by_4_is_not", output_ratio_in_range({6U, 0U, 1U}, true), false},
-    {"output_6_is_in_range", output_ratio_in_range({6U, 0U, 1U}, false), true},
-    {"output_7_is_not", output_ratio_in_range({7U, 0U, 1U}, false), false},
-    {"output_6_and_a_fraction_is_not", output_ratio_in_range({6U, 1U, C}, false), false},
-    {"output_8_is_in_range", output_ratio_in_range({8U, 0U, 1U}, false), true},
-    {"output_just_above_8_is_in_range", output_ratio_in_range({8U, 1U, C}, false), true},
-    {"output_2048_is_in_range", output_ratio_in_range({2048U, 0U, 1U}, false), true},
-    {"output_above_2048_is_not", output_ratio_in_range({2048U, 1U, C}, false), false},
-    {"output_c_0_is_not", output_ratio_in_range({10U, 0U, 0U}, false), false},
+    {"output_4_in_divide_by_4", output_ratio_in_range({4U, 0U, 1U}, DIVIDE_BY_4), true},
+    {"output_4_without_divide_by_4_is_not", output_ratio_in_range({4U, 0U, 1U}, DIVIDE_BY_RATIO),
+     false},
+    {"output_6_in_divide_by_4_is_not", output_ratio_in_range({6U, 0U, 1U}, DIVIDE_BY_4), false},
+    {"output_6_is_in_range", output_ratio_in_range({6U, 0U, 1U}, DIVIDE_BY_RATIO), true},
+    {"output_7_is_not", output_ratio_in_range({7U, 0U, 1U}, DIVIDE_BY_RATIO), false},
+    {"output_6_and_a_fraction_is_not", output_ratio_in_range({6U, 1U, C}, DIVIDE_BY_RATIO), false},
+    {"output_8_is_in_range", output_ratio_in_range({8U, 0U, 1U}, DIVIDE_BY_RATIO), true},
+    {"output_just_above_8_is_in_range", output_ratio_in_range({8U, 1U, C}, DIVIDE_BY_RATIO), true},
+    {"output_2048_is_in_range", output_ratio_in_range({2048U, 0U, 1U}, DIVIDE_BY_RATIO), true},
+    {"output_above_2048_is_not", output_ratio_in_range({2048U, 1U, C}, DIVIDE_BY_RATIO), false},
+    {"output_c_0_is_not", output_ratio_in_range({10U, 0U, 0U}, DIVIDE_BY_RATIO), false},
     {"params_at_their_widths_fit", params_fit({0x3FFFFU, 0xFFFFFU, 0xFFFFFU}), true},
     {"p1_of_19_bits_does_not_fit", params_fit({0x40000U, 0U, 1U}), false},
     {"p2_of_21_bits_does_not_fit", params_fit({0U, 0x100000U, 1U}), false},
@@ -602,8 +609,9 @@ inline plan_rule plan_failure(uint32_t reference_hz, uint32_t output_hz, const c
         return RULE_PLAN_OUTSIDE_RANGES;
     }
     const decoded_block pll = decode(pll_registers(encode_divider_params(plan.pll)));
-    const decoded_block out = decode(
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4));
+    const decoded_block out =
+        decode(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO));
     if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {
         return RULE_PLL_BLOCK_BITS;
     }
@@ -890,8 +898,9 @@ inline plan_rule exact_plan_failure(uint32_t reference_hz, uint32_t output_hz,
         return RULE_PLAN_OUTSIDE_RANGES;
     }
     const decoded_block pll = decode(pll_registers(encode_divider_params(plan.pll)));
-    const decoded_block out = decode(
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4));
+    const decoded_block out =
+        decode(output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                                plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO));
     if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {
         return RULE_PLL_BLOCK_BITS;
     }

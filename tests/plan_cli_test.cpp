@@ -30,6 +30,8 @@
 #include "plan_cases.h"
 #include "wide.h"
 
+using namespace fracdiv;
+
 namespace {
 
 using child::destination;

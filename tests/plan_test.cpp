@@ -21,6 +21,8 @@
 #include "registers/registers.h"
 #include "wide.h"
 
+using namespace fracdiv;
+
 namespace plan_cases {
 void PrintTo(const plan_row& row, std::ostream* out)
 {

@@ -30,6 +30,8 @@
 
 namespace retune_cases {
 
+using namespace fracdiv;
+
 using cases::read_row;
 using plan_cases::rows_hold;
 
@@ -369,7 +371,8 @@ inline retune_rule blocks_failure(uint32_t reference_hz, uint8_t r_div_log2, uin
 {
     const multisynth_registers pll_block = pll_registers(encode_divider_params(plan.pll));
     const multisynth_registers output_block =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
     const plan_cases::decoded_block pll = plan_cases::decode(pll_block);
     const plan_cases::decoded_block out = plan_cases::decode(output_block);
     if (pll.r_div_log2 != 0U || pll.divby4 != 0U || pll.bit7 != 0U || out.bit7 != 0U) {

@@ -15,6 +15,8 @@
 #include "plan/plan.h"
 #include "retune_cases.h"
 
+using namespace fracdiv;
+
 namespace retune_cases {
 void PrintTo(const retune_row& row, std::ostream* out)
 {

@@ -59,8 +59,12 @@ private:
 };
 
 constexpr output_writes_list ten_mhz_writes =
-    output_writes(plan_clock(25000000UL, 10000000UL), 5U, PLL_B, DRIVE_2MA);
-static_assert(ten_mhz_writes.output == 5U, "the list carries its output");
+    output_writes(plan_clock(25000000UL, 10000000UL), {5U, PLL_B, DRIVE_2MA});
+static_assert(ten_mhz_writes.ok && ten_mhz_writes.output == 5U,
+              "the list carries its output, and is ok");
+static_assert(!output_writes(NO_PLAN, {0U, PLL_A, DRIVE_8MA}).ok &&
+                  !output_writes(plan_clock(25000000UL, 10000000UL), {6U, PLL_A, DRIVE_8MA}).ok,
+              "a list of a failed plan, or for output 6, is not ok");
 // What changes between two lists, at compile time: nothing between a list
 // and itself, so no run.
 constexpr writes_change no_change = writes_change_of(ten_mhz_writes, ten_mhz_writes);
@@ -74,13 +78,16 @@ static_assert(!no_change.output_changed && no_change.first == 0U && no_change.co
 bool i2c_calls(uint8_t n)
 {
     stub_bus bus;
+    const si5351_chip<stub_bus> chip = si5351_at(bus, 0x61U);
     uint8_t value = 0U;
-    return si5351_ready(bus) == SI5351_READY && si5351_read(bus, DEVICE_STATUS, value) &&
-           si5351_write(bus, &ten_mhz_writes.write[0], OUTPUT_WRITE_COUNT) &&
-           si5351_enable_output(bus, n, true) && si5351_set_output(bus, ten_mhz_writes) &&
-           si5351_retune(bus, ten_mhz_writes, ten_mhz_writes) &&
-           si5351_wait_ready(bus) == SI5351_DONE &&
-           si5351_wait_locked(bus, LOL_A | LOL_B, 1U) == SI5351_DONE &&
-           si5351_set_output_locked(bus, ten_mhz_writes) == SI5351_DONE &&
-           si5351_configure(bus, configuration_writes_list{}) == SI5351_DONE;
+    const si5351_result done = si5351_result::done;
+    return si5351_ready(chip) == done && si5351_read(chip, DEVICE_STATUS, value) == done &&
+           si5351_write(chip, &ten_mhz_writes.write[0], OUTPUT_WRITE_COUNT) == done &&
+           si5351_enable_output(chip, n, output_state::enabled) == done &&
+           si5351_set_output(chip, ten_mhz_writes) == done &&
+           si5351_retune(chip, ten_mhz_writes, ten_mhz_writes).action == retune_action::unchanged &&
+           si5351_wait_ready(si5351_at(bus)) == done &&
+           si5351_wait_locked(chip, LOL_A | LOL_B, 1U) == done &&
+           si5351_set_output_locked(chip, ten_mhz_writes) == done &&
+           si5351_configure(chip, configuration_writes_list{}) == si5351_result::refused;
 }

@@ -5,6 +5,8 @@
 
 #include "divider/divider.h"
 
+using namespace fracdiv;
+
 // Operands that the compiler cannot know, and a result it must keep.
 volatile uint32_t operands[2];
 volatile uint32_t result[3];

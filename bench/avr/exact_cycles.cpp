@@ -6,6 +6,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 struct change {

@@ -13,6 +13,8 @@
 #include "support/avr/serial.h"
 #include "support/text.h"
 
+using namespace fracdiv;
+
 // Timer1 counts every CPU cycle; a call is far shorter than its 65536-cycle
 // period, so one subtraction of two readings is exact.
 inline void start_cycle_counter()
@@ -48,7 +50,8 @@ uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)
     const clock_plan plan = plan_of(reference_hz, output_hz);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
     const multisynth_registers out =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
     __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
     const uint16_t end = TCNT1;
     return (TIFR1 & _BV(TOV1)) != 0U ? 0xFFFFU : static_cast<uint16_t>(end - start);

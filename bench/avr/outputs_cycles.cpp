@@ -12,6 +12,8 @@
 #include "plan/outputs.h"
 #include "registers/configuration.h"
 
+using namespace fracdiv;
+
 namespace {
 
 struct configuration {

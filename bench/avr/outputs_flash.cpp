@@ -7,6 +7,8 @@
 #include "plan/outputs.h"
 #include "registers/configuration.h"
 
+using namespace fracdiv;
+
 // Operands that the compiler cannot know, and results it must keep.
 volatile uint32_t operands[1U + OUTPUT_COUNT];
 volatile uint8_t lags[OUTPUT_COUNT];

@@ -8,6 +8,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 #ifndef PLAN
 #define PLAN plan_clock
 #endif
@@ -24,7 +26,8 @@ int main()
     const clock_plan plan = PLAN(reference_hz, output_hz);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
     const multisynth_registers out =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
     for (uint8_t i = 0U; i < 8U; ++i) {
         bytes[i] = pll.value[i];
         bytes[8U + i] = out.value[i];

@@ -7,6 +7,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 struct step {

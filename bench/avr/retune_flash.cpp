@@ -7,6 +7,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 // Operands that the compiler cannot know (the plan held, the reference and
 // the new output), and results it must keep.
 volatile uint32_t operands[8];

@@ -21,6 +21,8 @@
 #include <fracdiv.h>
 
 const uint32_t CRYSTAL_HZ = 25000000UL;
+// The Si5351 on Wire, at 0x60.
+const auto chip = si5351_at(Wire);
 // 0 for an output that stays off.
 const uint32_t WANTED_HZ[OUTPUT_COUNT] = {24576000UL, 22579200UL, 12000000UL, 0UL, 0UL, 0UL};
 
@@ -55,23 +57,23 @@ void setup()
         }
     }
     // The chip ignores writes until its start-up is over.
-    const si5351_result ready = si5351_wait_ready(Wire);
-    if (ready == SI5351_NO_ANSWER) {
+    const si5351_result ready = si5351_wait_ready(chip);
+    if (ready == si5351_result::no_answer) {
         Serial.print(F("error: no Si5351 answers at 0x60\n"));
         return;
     }
-    if (ready != SI5351_DONE) {
+    if (ready != si5351_result::done) {
         Serial.print(F("error: the Si5351 never finished its start-up\n"));
         return;
     }
-    switch (si5351_configure(Wire, configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF))) {
-        case SI5351_DONE:
+    switch (si5351_configure(chip, configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF))) {
+        case si5351_result::done:
             Serial.print(F("ok\n"));
             break;
-        case SI5351_NOT_LOCKED:
+        case si5351_result::not_locked:
             Serial.print(F("error: a PLL never locked, the outputs left disabled\n"));
             break;
-        case SI5351_NOT_READY:
+        case si5351_result::starting_up:
             Serial.print(F("error: the Si5351 started up again, the outputs left disabled\n"));
             break;
         default:

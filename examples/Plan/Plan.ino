@@ -25,7 +25,7 @@ void setup()
         return;
     }
     // Output 0 on PLL A at 8 mA.
-    const output_writes_list writes = output_writes(plan, 0, PLL_A, DRIVE_8MA);
+    const output_writes_list writes = output_writes(plan, {0, PLL_A, DRIVE_8MA});
     for (uint8_t i = 0; i < OUTPUT_WRITE_COUNT; ++i) {
         Serial.print(writes.write[i].address);
         Serial.print(F(" 0x"));

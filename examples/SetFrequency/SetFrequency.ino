@@ -21,29 +21,30 @@ constexpr uint32_t WANTED_HZ = 10000000UL;
 
 constexpr clock_plan PLAN = plan_clock_exact(CRYSTAL_HZ, WANTED_HZ);
 static_assert(PLAN.ok, "10 MHz has a plan from a 25 MHz crystal");
-// CLK0 on PLL A at 8 mA.
-constexpr output_writes_list WRITES = output_writes(PLAN, 0, PLL_A, DRIVE_8MA);
+// CLK0 on PLL A at 8 mA, on the Si5351 on Wire at 0x60.
+constexpr output_writes_list WRITES = output_writes(PLAN, {0, PLL_A, DRIVE_8MA});
+const auto chip = si5351_at(Wire);
 
 void setup()
 {
     Serial.begin(115200);
     Wire.begin();
     // The chip ignores writes until its start-up is over.
-    const si5351_result ready = si5351_wait_ready(Wire);
-    if (ready == SI5351_NO_ANSWER) {
+    const si5351_result ready = si5351_wait_ready(chip);
+    if (ready == si5351_result::no_answer) {
         Serial.print(F("error: no Si5351 answers at 0x60\n"));
         return;
     }
-    if (ready != SI5351_DONE) {
+    if (ready != si5351_result::done) {
         Serial.print(F("error: the Si5351 never finished its start-up\n"));
         return;
     }
-    const si5351_result set = si5351_set_output_locked(Wire, WRITES);
-    if (set == SI5351_NOT_LOCKED) {
+    const si5351_result set = si5351_set_output_locked(chip, WRITES);
+    if (set == si5351_result::not_locked) {
         Serial.print(F("error: PLL A never locked, CLK0 left disabled\n"));
         return;
     }
-    if (set != SI5351_DONE) {
+    if (set != si5351_result::done) {
         Serial.print(F("error: the Si5351 stopped answering\n"));
         return;
     }

@@ -29,6 +29,9 @@ bool too_long = false;
 clock_plan held = NO_PLAN;
 // Waited for until the chip has finished its start-up, then no more.
 bool chip_ready = false;
+// CLK0 on PLL A at 8 mA, on the Si5351 on Wire at 0x60.
+const clock_output CLK0 = {0, PLL_A, DRIVE_8MA};
+const auto chip = si5351_at(Wire);
 
 void reply(const __FlashStringHelper* text)
 {
@@ -36,22 +39,13 @@ void reply(const __FlashStringHelper* text)
     Serial.print('\n');
 }
 
-// Writes plan, from the one the chip holds where there is one; false when
-// the chip stopped answering. full tells whether the output's divider was
-// written and the PLL reset, unchanged whether nothing was written.
-bool write_plan(const clock_plan& plan, bool& full, bool& unchanged)
+// Writes plan, from the one the chip holds; where it holds none (held is
+// not ok), the whole list. Says whether the chip answered, and whether the
+// output's divider was written and the PLL reset, the PLL's run alone was
+// written, or nothing.
+si5351_retuned write_plan(const clock_plan& plan)
 {
-    const output_writes_list next = output_writes(plan, 0, PLL_A, DRIVE_8MA);
-    if (!held.ok) {
-        full = true;
-        unchanged = false;
-        return si5351_set_output(Wire, next);
-    }
-    const output_writes_list current = output_writes(held, 0, PLL_A, DRIVE_8MA);
-    const writes_change change = writes_change_of(current, next);
-    full = change.output_changed;
-    unchanged = !full && change.count == 0;
-    return si5351_retune(Wire, current, next);
+    return si5351_retune(chip, output_writes(held, CLK0), output_writes(plan, CLK0));
 }
 
 void tune()
@@ -84,20 +78,19 @@ void tune()
         return;
     }
     if (!chip_ready) {
-        const si5351_result ready = si5351_wait_ready(Wire);
-        if (ready == SI5351_NO_ANSWER) {
+        const si5351_result ready = si5351_wait_ready(chip);
+        if (ready == si5351_result::no_answer) {
             reply(F("error: no Si5351 answers at 0x60"));
             return;
         }
-        if (ready != SI5351_DONE) {
+        if (ready != si5351_result::done) {
             reply(F("error: the Si5351 never finished its start-up"));
             return;
         }
         chip_ready = true;
     }
-    bool full = true;
-    bool unchanged = false;
-    if (!write_plan(plan, full, unchanged)) {
+    const si5351_retuned written = write_plan(plan);
+    if (written.result != si5351_result::done) {
         held = NO_PLAN;
         reply(F("error: the Si5351 stopped answering"));
         return;
@@ -105,11 +98,11 @@ void tune()
     held = plan;
     Serial.print(F("ok CLK0 "));
     Serial.print(hz);
-    if (full) {
+    if (written.action == retune_action::full_write) {
         Serial.print(F(" Hz, divider "));
         Serial.print(plan.output.a);
         Serial.print(F(", PLL reset\n"));
-    } else if (unchanged) {
+    } else if (written.action == retune_action::unchanged) {
         Serial.print(F(" Hz, unchanged\n"));
     } else {
         Serial.print(F(" Hz, retuned\n"));

@@ -8,6 +8,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails on this core's compiler");
 static_assert(cases::rows_hold(cases::encode_rows), "an encode row fails on this core's compiler");
 static_assert(plan_cases::rows_hold(plan_cases::plan_rows),
@@ -31,7 +33,7 @@ extern "C" bool blocks_for(uint32_t reference_hz, uint32_t output_hz, multisynth
 {
     const clock_plan plan = plan_clock(reference_hz, output_hz);
     *pll = pll_registers(encode_divider_params(plan.pll));
-    *output =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2, plan.divide_by_4);
+    *output = output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                               plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
     return plan.ok;
 }

@@ -9,11 +9,12 @@ file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
     COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
 foreach(file IN ITEMS bin/fracdiv bin/fracdiv-plan share/man/man1/fracdiv-plan.1
+        include/fracdiv/chip/chip.h
         include/fracdiv/divider/divider.h include/fracdiv/divider/closest.h
         include/fracdiv/plan/plan.h include/fracdiv/plan/outputs.h
         include/fracdiv/registers/registers.h include/fracdiv/registers/configuration.h
         include/fracdiv/i2c/i2c.h
-        include/fracdiv/fracdiv.h share/man/man1/fracdiv.1
+        include/fracdiv/fracdiv.h include/fracdiv/fracdiv.hpp share/man/man1/fracdiv.1
         share/cmake/fracdiv/fracdivConfig.cmake share/cmake/fracdiv/fracdivConfigVersion.cmake
         share/pkgconfig/fracdiv.pc)
     if(NOT EXISTS ${PREFIX}/${file})

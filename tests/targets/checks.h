@@ -33,6 +33,8 @@
 #include "../plan_cases.h"
 #include "retune_checks.h"
 #include "support/text.h"
+
+using namespace fracdiv;
 // The program of the plans for several outputs instead, on each core.
 #ifdef FRACDIV_OUTPUTS_CHECKS
 #include "outputs_checks.h"
@@ -153,7 +155,7 @@ private:
             const multisynth_registers blocks[2] = {
                 pll_registers(encode_divider_params(plan.pll)),
                 output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                                 plan.divide_by_4)};
+                                 plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO)};
             for (const multisynth_registers& block : blocks) {
                 for (const uint8_t byte : block.value) {
                     results.add(byte);

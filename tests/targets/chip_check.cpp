@@ -68,6 +68,8 @@
 #include "plan/plan.h"
 #include "registers/registers.h"
 
+using namespace fracdiv;
+
 namespace {
 
 __extension__ using wide = unsigned __int128;

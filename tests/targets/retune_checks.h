@@ -19,6 +19,8 @@
 
 namespace retune_checks {
 
+using namespace fracdiv;
+
 struct walk_row {
     uint32_t reference_hz;
     uint32_t first_hz;
