@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "i2c/i2c.h"
 #include "model_bus.h"
 #include "registers/configuration.h"
@@ -149,9 +150,7 @@ TEST_P(Configure, EnablesTheOutputsOnceThePllsHaveLocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, Configure, testing::ValuesIn(configure_rows),
-                         [](const testing::TestParamInfo<configure_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<configure_row>);
 
 // Every register of the list holds its value afterwards.
 TEST(I2c, ConfigureLeavesEveryRegisterAsTheListSays)

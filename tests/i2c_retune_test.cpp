@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "i2c/i2c.h"
 #include "model_bus.h"
 #include "plan/plan.h"
@@ -199,9 +200,7 @@ TEST_P(Retune, WritesWhatChangedAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, Retune, testing::ValuesIn(retune_rows),
-                         [](const testing::TestParamInfo<retune_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<retune_row>);
 
 // A chip that stops answering while it is retuned from 10025000 Hz:
 // no_answer, and nothing after the transaction it did not answer.
@@ -245,8 +244,6 @@ TEST_P(RetuneNack, StopsTheRestUnwritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, RetuneNack, testing::ValuesIn(retune_nack_rows),
-                         [](const testing::TestParamInfo<retune_nack_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<retune_nack_row>);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gtest_support.h"
 #include "i2c/i2c.h"
 #include "model_bus.h"
 #include "plan/outputs.h"
@@ -121,9 +122,7 @@ TEST_P(Ready, ReadsTheStatusOnceAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, Ready, testing::ValuesIn(ready_rows),
-                         [](const testing::TestParamInfo<ready_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<ready_row>);
 
 // The outputs are 0 to 5. Any other n is refused before anything goes on the
 // bus: 1U << n would reach another register's bit from 8 on, and is not
@@ -222,9 +221,7 @@ TEST_P(OutputNumber, SettingLockedTakesTheListsOutputAndOnlyAnOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, OutputNumber, testing::ValuesIn(output_rows),
-                         [](const testing::TestParamInfo<output_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<output_row>);
 
 struct wait_ready_row {
     const char* name;
@@ -280,9 +277,7 @@ TEST_P(WaitReady, PollsTheStatusWithinItsBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, WaitReady, testing::ValuesIn(wait_ready_rows),
-                         [](const testing::TestParamInfo<wait_ready_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<wait_ready_row>);
 
 // Register 0 while PLL A (0x20), PLL B (0x40) or both are unlocked, and
 // while the chip starts up (0x80).
@@ -368,9 +363,7 @@ TEST_P(WaitLocked, PollsTheStatusWithinItsBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, WaitLocked, testing::ValuesIn(wait_locked_rows),
-                         [](const testing::TestParamInfo<wait_locked_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<wait_locked_row>);
 
 // Setting output 0 to 10 MHz on PLL A, register 3 holding 0x5A, with the
 // wait for the lock: the same writes, then the status polled until PLL A
@@ -431,9 +424,7 @@ TEST_P(SetLocked, EnablesTheOutputOnceItsPllHasLocked)
 }
 
 INSTANTIATE_TEST_SUITE_P(I2c, SetLocked, testing::ValuesIn(set_locked_rows),
-                         [](const testing::TestParamInfo<set_locked_row>& row) {
-                             return std::string(row.param.name);
-                         });
+                         gtest_support::row_name<set_locked_row>);
 
 TEST(I2c, SetLockedOnPllBWaitsForPllB)
 {
@@ -487,11 +478,6 @@ struct call_row {
 void PrintTo(const call_row& row, std::ostream* out)
 {
     *out << row.name;
-}
-
-std::string call_name(const testing::TestParamInfo<call_row>& row)
-{
-    return row.param.name;
 }
 
 const clock_output output_0 = {0U, PLL_A, DRIVE_8MA};
@@ -563,7 +549,8 @@ TEST_P(Refused, PutsNothingOnTheBus)
     EXPECT_EQ(bus.registers[3], 0xFFU);
 }
 
-INSTANTIATE_TEST_SUITE_P(I2c, Refused, testing::ValuesIn(refused_rows), call_name);
+INSTANTIATE_TEST_SUITE_P(I2c, Refused, testing::ValuesIn(refused_rows),
+                         gtest_support::row_name<call_row>);
 
 // Every call, to a chip whose A0 pin is high: each of its transactions goes
 // to the record's address, 0x61, and none to 0x60, which nothing answers.
@@ -624,7 +611,8 @@ TEST_P(AtItsAddress, EveryTransactionGoesToTheRecordsAddress)
     EXPECT_EQ(bus.addresses, std::vector<std::uint8_t>(bus.log.size(), 0x61U));
 }
 
-INSTANTIATE_TEST_SUITE_P(I2c, AtItsAddress, testing::ValuesIn(every_call_rows), call_name);
+INSTANTIATE_TEST_SUITE_P(I2c, AtItsAddress, testing::ValuesIn(every_call_rows),
+                         gtest_support::row_name<call_row>);
 
 // The usual address is 0x60: a chip at 0x61 does not answer there.
 TEST(I2c, TheDefaultAddressIs0x60)

@@ -26,6 +26,7 @@
 #include "child.h"
 #include "divider_cases.h"
 #include "fracdiv_version.h"
+#include "gtest_support.h"
 #include "plan/plan.h"
 #include "plan_cases.h"
 #include "wide.h"
@@ -275,12 +276,6 @@ std::string chip_text_of(const std::string& plan_lines, const std::string& csv_t
 
 const std::string not_a_frequency =
     "not whole hertz as digits, or a decimal number with Hz, kHz or MHz\n";
-
-template <typename Row>
-std::string row_name(const testing::TestParamInfo<Row>& info)
-{
-    return info.param.name;
-}
 
 const std::string try_help = "Try 'fracdiv-plan --help'.\n";
 
@@ -1212,7 +1207,8 @@ TEST_P(Arguments, ExactStreamsAndStatus)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, Arguments, testing::ValuesIn(cli_rows), row_name<cli_row>);
+INSTANTIATE_TEST_SUITE_P(Plan, Arguments, testing::ValuesIn(cli_rows),
+                         gtest_support::row_name<cli_row>);
 
 // Each problem's wording apart from the arguments that make it: the one
 // line that report writes, then the pointer to --help, and status 2.
@@ -1371,7 +1367,8 @@ TEST_P(Problems, ReportedInOneLine)
     EXPECT_EQ(contents(err), std::string("fracdiv-plan: ") + row.line + "\n" + try_help);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, Problems, testing::ValuesIn(problem_rows), row_name<problem_row>);
+INSTANTIATE_TEST_SUITE_P(Plan, Problems, testing::ValuesIn(problem_rows),
+                         gtest_support::row_name<problem_row>);
 
 // The program itself: its exit status and its real streams are run's, once
 // standard output is flushed and closed, for each status and kind of report.
@@ -1416,7 +1413,8 @@ TEST_P(Program, ExitsAndWritesAsRunDoes)
     EXPECT_EQ(program.err.empty(), row.status == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, Program, testing::ValuesIn(program_rows), row_name<program_row>);
+INSTANTIATE_TEST_SUITE_P(Plan, Program, testing::ValuesIn(program_rows),
+                         gtest_support::row_name<program_row>);
 
 TEST(PlanHelp, ListsTheFormsAndOptions)
 {
@@ -1728,16 +1726,6 @@ chip_image decode_chip_csv(const std::string& text)
     return image;
 }
 
-multisynth_registers block_at_address(const chip_image& image, unsigned first)
-{
-    multisynth_registers block{};
-    for (unsigned i = 0U; i < 8U; ++i) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): below 8
-        block.value[i] = static_cast<std::uint8_t>(image.value.at(first + i));
-    }
-    return block;
-}
-
 // A multisynth's ratio from its parameters: ((P1 + 512) * P3 + P2) / (128 * P3),
 // or 4 in the divide-by-4 mode.
 void ratio_of(const plan_cases::decoded_block& block, std::uint64_t& numerator,
@@ -1748,7 +1736,7 @@ void ratio_of(const plan_cases::decoded_block& block, std::uint64_t& numerator,
         denominator = 1U;
         return;
     }
-    numerator = (std::uint64_t{block.p1} + 512U) * block.p3 + block.p2;
+    numerator = plan_cases::scaled_ratio(block);
     denominator = std::uint64_t{128U} * block.p3;
 }
 
@@ -1896,8 +1884,9 @@ testing::AssertionResult output_holds(const chip_image& image, const output_clai
                << image.value.at(165U + n) << ": not what the text says";
     }
     const plan_cases::decoded_block pll =
-        plan_cases::decode(block_at_address(image, pll_b ? 34U : 26U));
-    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+        plan_cases::decode(plan_cases::block_at(image.value, pll_b ? 34U : 26U));
+    const plan_cases::decoded_block out =
+        plan_cases::decode(plan_cases::block_at(image.value, 42U + 8U * n));
     if (pll.p3 == 0U || out.p3 == 0U) {
         return testing::AssertionFailure() << "P3 is 0";
     }
@@ -1934,7 +1923,8 @@ testing::AssertionResult output_holds(const chip_image& image, const output_clai
 // whole divider with R 1, and a phase of that divider.
 testing::AssertionResult lags_behind(const chip_image& image, unsigned n, unsigned m)
 {
-    const plan_cases::decoded_block out = plan_cases::decode(block_at_address(image, 42U + 8U * n));
+    const plan_cases::decoded_block out =
+        plan_cases::decode(plan_cases::block_at(image.value, 42U + 8U * n));
     std::uint64_t out_n = 0U;
     std::uint64_t out_d = 0U;
     ratio_of(out, out_n, out_d);
@@ -2017,7 +2007,8 @@ TEST_P(ChipCsv, DecodesToTheWantedOutputs)
     EXPECT_TRUE(chip_holds(image, text.out, row, request_of(row))) << csv_run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, ChipCsv, testing::ValuesIn(chip_rows), row_name<chip_row>);
+INSTANTIATE_TEST_SUITE_P(Plan, ChipCsv, testing::ValuesIn(chip_rows),
+                         gtest_support::row_name<chip_row>);
 
 // Write faults, for each format: as fracdiv does.
 struct fault_row {
@@ -2055,7 +2046,8 @@ TEST_P(WriteFaults, EachFormatFailsHonestly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plan, WriteFaults, testing::ValuesIn(fault_rows), row_name<fault_row>);
+INSTANTIATE_TEST_SUITE_P(Plan, WriteFaults, testing::ValuesIn(fault_rows),
+                         gtest_support::row_name<fault_row>);
 
 // The examples of the README and docs/planning.md: each "$ fracdiv-plan ..."
 // line, run, must print the lines that follow it there, up to the end of its
