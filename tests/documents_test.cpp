@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,12 +219,21 @@ std::vector<crystal_row> crystal_rows()
 {
     std::ifstream readme(fs::path(FRACDIV_SOURCE_DIR) / "README.md");
     EXPECT_TRUE(readme);
-    const std::regex row(R"(^\| `(\w+)` \| ([0-9]+) MHz \| `(.*)` \|$)");
     std::vector<crystal_row> rows;
     for (std::string line; std::getline(readme, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, row)) {
-            rows.push_back({match[1], match[2], match[3]});
+        // The three cells, each between its marks.
+        const std::size_t sketch_end = line.find("` | ");
+        const std::size_t mhz_end = line.find(" MHz | `", sketch_end);
+        if (line.rfind("| `", 0U) != 0U || sketch_end == std::string::npos ||
+            mhz_end == std::string::npos || line.size() < mhz_end + 11U ||
+            line.compare(line.size() - 3U, 3U, "` |") != 0) {
+            continue;
+        }
+        crystal_row row{line.substr(3U, sketch_end - 3U),
+                        line.substr(sketch_end + 4U, mhz_end - sketch_end - 4U),
+                        line.substr(mhz_end + 8U, line.size() - 3U - mhz_end - 8U)};
+        if (!row.mhz.empty() && row.mhz.find_first_not_of("0123456789") == std::string::npos) {
+            rows.push_back(row);
         }
     }
     return rows;
@@ -243,7 +251,20 @@ std::vector<std::string> sketch_lines(const fs::path& folder)
     return lines;
 }
 
-const std::regex crystal_line(R"(CRYSTAL_HZ = ([0-9]+)UL;)");
+// The crystal's hertz in a line "... CRYSTAL_HZ = 27000000UL;", or empty.
+std::string crystal_hz_of(const std::string& line)
+{
+    const std::string mark = "CRYSTAL_HZ = ";
+    const std::size_t at = line.find(mark);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t digits = at + mark.size();
+    const std::size_t end = line.find_first_not_of("0123456789", digits);
+    return end != digits && end != std::string::npos && line.compare(end, 3U, "UL;") == 0
+               ? line.substr(digits, end - digits)
+               : "";
+}
 
 // Each row's line is the sketch's own, and gives the crystal the row shows.
 TEST(Readme, CrystalTableShowsTheSketchesLines)
@@ -255,9 +276,7 @@ TEST(Readme, CrystalTableShowsTheSketchesLines)
             sketch_lines(fs::path(FRACDIV_SOURCE_DIR) / "examples" / row.sketch);
         EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end())
             << row.sketch << " has no line " << row.line;
-        std::smatch hz;
-        ASSERT_TRUE(std::regex_search(row.line, hz, crystal_line)) << row.line;
-        EXPECT_EQ(hz[1].str(), row.mhz + "000000") << row.sketch;
+        EXPECT_EQ(crystal_hz_of(row.line), row.mhz + "000000") << row.sketch << ": " << row.line;
     }
 }
 
@@ -271,9 +290,9 @@ TEST(Readme, CrystalTableHasEverySketchWithACrystal)
     for (const fs::directory_entry& entry :
          fs::directory_iterator(fs::path(FRACDIV_SOURCE_DIR) / "examples")) {
         const std::vector<std::string> lines = sketch_lines(entry.path());
-        const bool takes_crystal = std::any_of(
-            lines.begin(), lines.end(),
-            [](const std::string& line) { return std::regex_search(line, crystal_line); });
+        const bool takes_crystal =
+            std::any_of(lines.begin(), lines.end(),
+                        [](const std::string& line) { return !crystal_hz_of(line).empty(); });
         const std::string sketch = entry.path().filename().string();
         EXPECT_TRUE(!takes_crystal || shown.count(sketch) == 1U)
             << sketch << " takes a crystal the README omits";
