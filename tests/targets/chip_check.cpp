@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "../input_registers.h"
 #include "../plan_cases.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
@@ -119,6 +120,15 @@ bool read_log(const char* path, chip_log& log)
         log.events.push_back(e);
     }
     return log.image.size() == 256U;
+}
+
+// The modelled chip's registers at power-up, as a newer part comes up:
+// spread spectrum on, the rest 0.
+std::vector<std::uint8_t> power_up()
+{
+    std::vector<std::uint8_t> image(256U, 0U);
+    image.at(input_registers::SPREAD_REGISTER) = 0x80U;
+    return image;
 }
 
 int failures = 0;
@@ -621,7 +631,7 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
         lines.push_back(line);
     }
     replay state;
-    state.image.assign(256U, 0U);
+    state.image = power_up();
     state.image[OUTPUT_ENABLE_CONTROL] = static_cast<std::uint8_t>(register_3);
     state.before = state.image;
     std::size_t reply = 0U;
