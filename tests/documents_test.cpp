@@ -207,9 +207,9 @@ TEST(Pages, EachIsLinkedFromTheReadme)
     EXPECT_TRUE(unlinked.empty()) << testing::PrintToString(unlinked);
 }
 
-// The rows of the README's table of crystals, "| `Tune` | 27 MHz | `const
-// uint32_t CRYSTAL_HZ = 27000000UL;` |": the sketch, its crystal in MHz and
-// the line to edit.
+// The rows of the README's table of references, "| `Tune` | 27 MHz | `const
+// uint32_t CRYSTAL_HZ = 27000000UL;` |": the sketch, its crystal (or the
+// signal on CLKIN) in MHz and the line to edit.
 struct crystal_row {
     std::string sketch;
     std::string mhz;
@@ -243,7 +243,8 @@ std::vector<std::string> sketch_lines(const fs::path& folder)
     return lines;
 }
 
-const std::regex crystal_line(R"(CRYSTAL_HZ = ([0-9]+)UL;)");
+// A crystal's line, or that of a signal on CLKIN.
+const std::regex crystal_line(R"((?:CRYSTAL|CLKIN)_HZ = ([0-9]+)UL;)");
 
 // Each row's line is the sketch's own, and gives the crystal the row shows.
 TEST(Readme, CrystalTableShowsTheSketchesLines)
@@ -261,7 +262,7 @@ TEST(Readme, CrystalTableShowsTheSketchesLines)
     }
 }
 
-// Every sketch that takes a crystal has a row.
+// Every sketch that takes a crystal or a signal on CLKIN has a row.
 TEST(Readme, CrystalTableHasEverySketchWithACrystal)
 {
     std::set<std::string> shown;
