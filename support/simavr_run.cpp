@@ -16,10 +16,13 @@
 // line feed, as a person typing lines would.
 //
 // --chip puts a model of a Si5351 on the TWI bus at address 0x60: 256
-// registers, all 0 but those --chip-set gives, whose address advances with
-// each byte written or read; register 0, the status, reads 0x80 (busy with
-// its start-up) until cycle --chip-busy (default 0; forever: never 0) and
-// 0 after. A write to register 177 resets PLL A with bit 5 and PLL B with
+// registers, whose address advances with each byte written or read, all 0
+// at power-up but register 149, 0x80 (spread spectrum on, as newer parts
+// come up), and those --chip-set gives; register 15, the PLLs' input, is
+// 0x00 (both PLLs on the crystal), and no signal on CLKIN is modelled: the
+// checks read the input from the image. Register 0, the status, reads
+// 0x80 (busy with its start-up) until cycle --chip-busy (default 0;
+// forever: never 0) and 0 after. A write to register 177 resets PLL A with bit 5 and PLL B with
 // bit 7: register 0 then reads that PLL's loss of lock, bit 5 for PLL A and
 // bit 6 for PLL B, for --chip-lock cycles (default 16000, 1 ms), or for good
 // with --chip-never-locks. With --chip-gone-after N the chip acknowledges
@@ -67,6 +70,16 @@ int fail(const char* what, const char* detail)
     return 1;
 }
 
+constexpr std::size_t SPREAD_SPECTRUM = 149U;
+
+// The registers as a newer part comes up: spread spectrum on, the rest 0.
+constexpr std::array<std::uint8_t, 256> power_up()
+{
+    std::array<std::uint8_t, 256> registers{};
+    registers[SPREAD_SPECTRUM] = 0x80U;
+    return registers;
+}
+
 // The modelled chip and its log.
 struct chip {
     avr_t* avr = nullptr;
@@ -82,7 +95,7 @@ struct chip {
     std::uint64_t gone_after = UINT64_MAX;  // register bytes acknowledged before it goes
     std::uint64_t bytes_written = 0U;
     bool gone = false;
-    std::array<std::uint8_t, 256> registers{};
+    std::array<std::uint8_t, 256> registers = power_up();
     bool selected = false;
     bool writing = false;
     bool have_address = false;  // the first byte of a write sets the address

@@ -206,9 +206,9 @@ TEST(Pages, EachIsLinkedFromTheReadme)
     EXPECT_TRUE(unlinked.empty()) << testing::PrintToString(unlinked);
 }
 
-// The rows of the README's table of crystals, "| `Tune` | 27 MHz | `const
-// uint32_t CRYSTAL_HZ = 27000000UL;` |": the sketch, its crystal in MHz and
-// the line to edit.
+// The rows of the README's table of references, "| `Tune` | 27 MHz | `const
+// uint32_t CRYSTAL_HZ = 27000000UL;` |": the sketch, its crystal (or the
+// signal on CLKIN) in MHz and the line to edit.
 struct crystal_row {
     std::string sketch;
     std::string mhz;
@@ -251,11 +251,16 @@ std::vector<std::string> sketch_lines(const fs::path& folder)
     return lines;
 }
 
-// The crystal's hertz in a line "... CRYSTAL_HZ = 27000000UL;", or empty.
+// The reference's hertz in a line "... CRYSTAL_HZ = 27000000UL;" (a
+// crystal) or "... CLKIN_HZ = 10000000UL;" (a signal on CLKIN), or empty.
 std::string crystal_hz_of(const std::string& line)
 {
-    const std::string mark = "CRYSTAL_HZ = ";
-    const std::size_t at = line.find(mark);
+    std::string mark = "CRYSTAL_HZ = ";
+    std::size_t at = line.find(mark);
+    if (at == std::string::npos) {
+        mark = "CLKIN_HZ = ";
+        at = line.find(mark);
+    }
     if (at == std::string::npos) {
         return "";
     }
@@ -280,7 +285,7 @@ TEST(Readme, CrystalTableShowsTheSketchesLines)
     }
 }
 
-// Every sketch that takes a crystal has a row.
+// Every sketch that takes a crystal or a signal on CLKIN has a row.
 TEST(Readme, CrystalTableHasEverySketchWithACrystal)
 {
     std::set<std::string> shown;

@@ -97,7 +97,8 @@ plan_cli::arguments parsed(const std::vector<std::string>& args)
 using bytes = std::vector<unsigned>;
 
 // The csv for blocks at pll_first and output_first, the control register at
-// control_address and the reset of the PLL.
+// control_address, spread spectrum off (149 <- 0x00) and the reset of the
+// PLL.
 std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, const bytes& output,
                 unsigned control_address, unsigned control, unsigned reset)
 {
@@ -114,6 +115,7 @@ std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, con
         add(output_first + i, output.at(i));
     }
     add(control_address, control);
+    add(149U, 0x00U);
     add(177U, reset);
     return text;
 }
@@ -129,17 +131,22 @@ const std::string csv_10_mhz_fixed =
     csv(26U, pll_10_mhz_fixed, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
 // The whole chip's csv, in the order that the register table asks for:
-// every output disabled (3 <- 0xFF) and powered down (16 to 23 <- 0x80),
-// the crystal's load (183), the blocks given (PLL A's at 26, B's at 34,
-// output n's at 42 + 8n), the phases (165 to 170), the controls (16 to 21),
-// the PLLs' reset (177) and the outputs enabled (3).
+// every output disabled (3 <- 0xFF), the PLLs' input (15 <- input: 0x00 for
+// the crystal), every output powered down (16 to 23 <- 0x80), the crystal's
+// load (183, not written for NO_LOAD), spread spectrum off (149 <- 0x00),
+// the blocks given (PLL A's at 26, B's at 34, output n's at 42 + 8n), the
+// phases (165 to 170), the controls (16 to 21), the PLLs' reset (177) and
+// the outputs enabled (3).
 struct block_at {
     unsigned first;
     bytes value;
 };
 
+constexpr unsigned NO_LOAD = 0x100U;
+
 std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const bytes& phases,
-                     const bytes& controls, unsigned reset, unsigned enabled)
+                     const bytes& controls, unsigned reset, unsigned enabled,
+                     unsigned input = 0x00U)
 {
     std::string text = "address,value\n";
     std::array<char, 32> line{};
@@ -148,10 +155,14 @@ std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const b
         text += line.data();
     };
     add(3U, 0xFFU);
+    add(15U, input);
     for (unsigned n = 0U; n < 8U; ++n) {
         add(16U + n, 0x80U);
     }
-    add(183U, load);
+    if (load != NO_LOAD) {
+        add(183U, load);
+    }
+    add(149U, 0x00U);
     for (const block_at& block : blocks) {
         for (unsigned i = 0U; i < 8U; ++i) {
             add(block.first + i, block.value.at(i));
@@ -207,6 +218,25 @@ const std::string csv_10_mhz_on_output_5 =
     csv(26U, pll_10_mhz, 82U, output_10_mhz, 21U, 0x4FU, 0x20U);
 const std::string csv_10_mhz_on_pll_b = csv(34U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x6FU, 0x80U);
 const std::string csv_10_mhz_at_2_ma = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U);
+
+// From CLKIN: register 15 0x0C (both PLLs on CLKIN) with the divider's
+// code in bits 7:6, and no load. 100 MHz is divided by 4 (code 10b): 25 MHz
+// at the PLLs, as from the crystal above. From 10 MHz undivided, 10 MHz on
+// output 0 takes PLL A at 600 MHz, feedback 60 + 0/1, the bytes of divider
+// 60; 7.074 MHz on output 1 PLL B at 608.364 MHz, feedback 60 + 2091/2500
+// (P1 = 7680 + floor(267648 / 2500) - 512 = 7275 = 0x1C6B, P2 = 267648 -
+// 107 * 2500 = 148 = 0x94, P3 = 2500 = 0x9C4), divider 86.
+constexpr unsigned CLKIN_UNDIVIDED = 0x0CU;
+constexpr unsigned CLKIN_BY_4 = 0x8CU;
+const std::string chip_10_mhz_from_clkin_100_mhz =
+    chip_csv(NO_LOAD, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+             {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU, CLKIN_BY_4);
+const bytes pll_7074_khz_from_10_mhz = {0x09, 0xC4, 0x00, 0x1C, 0x6B, 0x00, 0x00, 0x94};
+const std::string chip_10_mhz_7074_khz_from_clkin_10_mhz = chip_csv(
+    NO_LOAD,
+    {{26U, output_10_mhz}, {34U, pll_7074_khz_from_10_mhz}, {42U, output_10_mhz}, {50U, output_86}},
+    {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU,
+    CLKIN_UNDIVIDED);
 
 // 10 MHz alone on output 0 of the whole chip, with a crystal load of 8 pF.
 const std::string chip_10_mhz_at_8_pf =
@@ -585,6 +615,32 @@ const cli_row cli_rows[] = {
                   "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
                   "             PLL A, divider 60, R 1, fractional, phase 60\n",
                   quadrature_10_mhz(LOAD_10PF), true),
+     ""},
+    // From CLKIN: the divider and the frequency at the PLLs said.
+    {"outputs_text_from_clkin_10_mhz",
+     {"--clkin", "-r", "10MHz", "0=10MHz", "1=7.074MHz"},
+     0,
+     chip_text_of("outputs from a 10000000 Hz reference, CLKIN divided by 1: 10000000 Hz at the "
+                  "PLLs, drive 8 mA\n"
+                  "  PLL A      feedback 60 + 0/1, VCO 600000000 Hz\n"
+                  "  PLL B      feedback 60 + 2091/2500, VCO 608364000 Hz\n"
+                  "  output 0   10000000 Hz, exact\n"
+                  "             PLL A, divider 60, R 1, integer, phase 0\n"
+                  "  output 1   7074000 Hz, exact\n"
+                  "             PLL B, divider 86, R 1, integer, phase 0\n",
+                  chip_10_mhz_7074_khz_from_clkin_10_mhz, true),
+     ""},
+    {"outputs_from_clkin_100_mhz_divided_by_4",
+     {"-r", "100MHz", "--clkin", "-fcsv", "0=10MHz"},
+     0,
+     chip_10_mhz_from_clkin_100_mhz,
+     ""},
+    {"outputs_c_from_clkin_100_mhz",
+     {"-fc", "--clk", "--reference=100MHz", "0=10MHz"},
+     0,
+     c_array("0=10000000 Hz from 100000000 Hz, CLKIN divided by 4: 25000000 Hz at the PLLs, "
+             "drive 8 mA",
+             chip_10_mhz_from_clkin_100_mhz),
      ""},
     // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
     // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
@@ -1107,6 +1163,49 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: option '--crystal-load' needs a value\n"},
+    // CLKIN: N=FREQUENCY operands alone, no crystal load, 10 MHz to 100 MHz
+    // wherever --clkin stands, whole hertz at the PLLs.
+    {"clkin_with_a_frequency",
+     {"--clkin", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--clkin' needs N=FREQUENCY operands\n"},
+    {"clkin_with_crystal_load",
+     {"--crystal-load=8", "0=10MHz", "--clkin"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal-load' does not go with '--clkin'\n"},
+    {"clkin_with_crystal_load_both_abbreviated",
+     {"--clk", "--crys=6", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--crys' does not go with '--clk'\n"},
+    {"clkin_takes_no_value",
+     {"--clkin=10MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--clkin' takes no value\n"},
+    {"clkin_below_10_mhz",
+     {"-r", "9MHz", "--clkin", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '9MHz': 9000000 Hz is outside 10 MHz to 100 MHz\n"},
+    {"clkin_above_100_mhz",
+     {"-r", "101MHz", "--clkin", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '101MHz': 101000000 Hz is outside 10 MHz to 100 MHz\n"},
+    {"above_40_mhz_without_clkin",
+     {"-r", "100MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '100MHz': 100000000 Hz is outside 10 MHz to 40 MHz\n"},
+    {"clkin_not_whole_at_the_plls",
+     {"--clkin", "-r", "50000001", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '50000001': 50000001 Hz divided by 2 for the PLLs is not "
+     "whole hertz\n"},
     {"quadrature_not_a_pair",
      {"--quadrature=0;1", "0=10MHz", "1=10MHz"},
      2,
@@ -1588,7 +1687,8 @@ TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 }
 
 // The csv read back: its two blocks decoded as the register table says,
-// and the frequency they give, for the plan's achieved one.
+// and the frequency they give, for the plan's achieved one; 19 writes, the
+// last spread spectrum off (149 <- 0x00) and then the PLL's reset (177).
 plan_cases::block_output decode_csv(const std::string& text, std::uint32_t reference_hz)
 {
     std::istringstream lines(text);
@@ -1600,6 +1700,7 @@ plan_cases::block_output decode_csv(const std::string& text, std::uint32_t refer
     multisynth_registers pll{};
     multisynth_registers out{};
     unsigned count = 0U;
+    std::vector<std::pair<unsigned, unsigned>> writes;
     while (std::getline(lines, line)) {
         unsigned address = 0U;
         unsigned value = 0U;
@@ -1613,10 +1714,12 @@ plan_cases::block_output decode_csv(const std::string& text, std::uint32_t refer
             out.value[address - 42U] = static_cast<std::uint8_t>(value);
         }
         // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+        writes.emplace_back(address, value);
         ++count;
     }
     plan_cases::block_output result = plan_cases::output_of(reference_hz, pll, out);
-    result.ok = result.ok && count == 18U;
+    result.ok = result.ok && count == 19U && writes.at(17U) == std::make_pair(149U, 0x00U) &&
+                writes.at(18U).first == 177U;
     return result;
 }
 
@@ -1674,6 +1777,7 @@ TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
 struct chip_image {
     std::string fault;  // empty when the csv is sound and in the table's order
     std::array<unsigned, 256> value{};
+    bool wrote_load = false;  // register 183 written: a crystal
 };
 
 chip_image decode_chip_csv(const std::string& text)
@@ -1697,25 +1801,32 @@ chip_image decode_chip_csv(const std::string& text)
         writes.emplace_back(address, value);
         image.value.at(address) = value;
     }
-    // Disabled and powered down first, the load, the blocks and phases,
-    // the controls, the resets, and last the outputs enabled.
+    // Disabled first, the PLLs' input, powered down, the load where there
+    // is a crystal, spread spectrum off, the blocks and phases, the
+    // controls, the resets, and last the outputs enabled.
     const auto in = [](unsigned a, unsigned first, unsigned last) {
         return a >= first && a <= last;
     };
-    if (writes.size() < 13U + 12U || writes.front() != std::make_pair(3U, 0xFFU) ||
-        writes.back().first != 3U || writes.at(writes.size() - 2U).first != 177U ||
-        writes.at(9U) != std::make_pair(183U, image.value.at(183U))) {
+    image.wrote_load = writes.size() > 10U && writes.at(10U).first == 183U;
+    const std::size_t head = image.wrote_load ? 12U : 11U;  // the writes before the blocks
+    if (writes.size() < head + 14U || writes.front() != std::make_pair(3U, 0xFFU) ||
+        writes.at(1U).first != 15U || writes.back().first != 3U ||
+        writes.at(writes.size() - 2U).first != 177U) {
         image.fault = "out of order";
         return image;
     }
-    for (unsigned i = 1U; i <= 8U; ++i) {
-        if (writes.at(i) != std::make_pair(15U + i, 0x80U)) {
+    if (writes.at(head - 1U) != std::make_pair(149U, 0x00U)) {
+        image.fault = "spread spectrum is not off before the PLLs' blocks";
+        return image;
+    }
+    for (unsigned i = 2U; i <= 9U; ++i) {
+        if (writes.at(i) != std::make_pair(14U + i, 0x80U)) {
             image.fault = "an output is not powered down first";
             return image;
         }
     }
     const std::size_t controls = writes.size() - 8U;
-    for (std::size_t i = 10U; i < writes.size() - 2U; ++i) {
+    for (std::size_t i = head; i < writes.size() - 2U; ++i) {
         const unsigned a = writes.at(i).first;
         const bool block_or_phase = in(a, 26U, 89U) || in(a, 165U, 170U);
         if (i < controls ? !block_or_phase : a != 16U + (i - controls)) {
@@ -1809,7 +1920,8 @@ output_claim claim_of(const std::string& text, unsigned n)
 struct chip_row {
     const char* name;
     std::uint32_t reference_hz;
-    std::vector<std::string> args;  // N=FREQUENCY operands as digits, and options
+    std::vector<std::string> args;    // N=FREQUENCY operands as digits, and options
+    std::uint32_t clkin_pll_hz = 0U;  // with --clkin, the frequency at the PLLs
 };
 
 const chip_row chip_rows[] = {
@@ -1832,11 +1944,24 @@ const chip_row chip_rows[] = {
     {"below_on_both_plls", 25000000U, {"0=123456789", "1=98765431", "2=3333331"}},
     {"lowest_and_highest", 27000000U, {"0=2500", "1=200000000", "--crystal-load=6"}},
     {"odd_reference", 38400000U, {"0=7074000", "1=10000000", "2=14074000", "-d2"}},
+    // CLKIN: undivided from 10 MHz, by 2 above 40 MHz, by 4 above 80 MHz.
+    {"clkin_10_mhz", 10000000U, {"--clkin", "0=10000000", "1=7074000"}, 10000000U},
+    {"clkin_52_mhz_by_2", 52000000U, {"--clkin", "0=14200000", "2=28400000"}, 26000000U},
+    {"clkin_100_mhz_by_4",
+     100000000U,
+     {"0=10000000", "1=7074000", "5=123456789", "--clkin"},
+     25000000U},
 };
 
 void PrintTo(const chip_row& row, std::ostream* out)
 {
     *out << row.name;
+}
+
+// The frequency at the PLLs: the crystal's, or the one from CLKIN.
+std::uint32_t pll_reference_of(const chip_row& row)
+{
+    return row.clkin_pll_hz != 0U ? row.clkin_pll_hz : row.reference_hz;
 }
 
 class ChipCsv : public testing::TestWithParam<chip_row> {};
@@ -1848,6 +1973,7 @@ struct chip_request {
     std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
     unsigned drive = 3U;
     unsigned load = 0xD2U;
+    bool clkin = false;
 };
 
 chip_request request_of(const chip_row& row)
@@ -1861,6 +1987,8 @@ chip_request request_of(const chip_row& row)
             q.lags.at(n) = m;
         } else if (a == "--drive=4" || a == "-d2") {
             q.drive = a == "-d2" ? 0U : 1U;
+        } else if (a == "--clkin") {
+            q.clkin = true;
         } else if (a == "--crystal-load=8" || a == "--crystal-load=6") {
             q.load = a == "--crystal-load=8" ? 0x92U : 0x52U;
         } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
@@ -1956,7 +2084,7 @@ testing::AssertionResult output_as_asked(const chip_image& image, const std::str
         return testing::AssertionFailure() << n << " not in the text as asked:\n" << text;
     }
     const testing::AssertionResult held =
-        on ? output_holds(image, claim, row.reference_hz, q.wanted.at(n), n, q.drive)
+        on ? output_holds(image, claim, pll_reference_of(row), q.wanted.at(n), n, q.drive)
            : testing::AssertionSuccess();
     if (!held) {
         return testing::AssertionFailure() << n << ": " << held.message();
@@ -1965,12 +2093,40 @@ testing::AssertionResult output_as_asked(const chip_image& image, const std::str
                                  : testing::AssertionSuccess();
 }
 
-// Every output as asked, the load, and each used PLL reset.
+// The PLLs' input: from a crystal register 15 0x00 and the load written;
+// from CLKIN no load, and register 15 0x0C (both PLLs on CLKIN) with the
+// divider's code in bits 7:6, 2^code the row's CLKIN over the frequency at
+// the PLLs that the row gives.
+testing::AssertionResult input_as_asked(const chip_image& image, const chip_row& row,
+                                        const chip_request& q)
+{
+    if (!q.clkin) {
+        return image.value.at(15U) == 0x00U && image.wrote_load && image.value.at(183U) == q.load
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure()
+                         << "register 15 0x" << std::hex << image.value.at(15U) << ", load 0x"
+                         << image.value.at(183U);
+    }
+    unsigned code = 0U;
+    while ((std::uint64_t{row.clkin_pll_hz} << code) < row.reference_hz) {
+        ++code;
+    }
+    if ((std::uint64_t{row.clkin_pll_hz} << code) != row.reference_hz || image.wrote_load ||
+        image.value.at(15U) != (0x0CU | code << 6U)) {
+        return testing::AssertionFailure() << "register 15 0x" << std::hex << image.value.at(15U)
+                                           << (image.wrote_load ? ", a load written" : "");
+    }
+    return testing::AssertionSuccess();
+}
+
+// Every output as asked, the PLLs' input and the load, and each used PLL
+// reset.
 testing::AssertionResult chip_holds(const chip_image& image, const std::string& text,
                                     const chip_row& row, const chip_request& q)
 {
-    if (image.value.at(183U) != q.load) {
-        return testing::AssertionFailure() << "load 0x" << std::hex << image.value.at(183U);
+    const testing::AssertionResult input = input_as_asked(image, row, q);
+    if (!input) {
+        return input;
     }
     unsigned resets = 0U;
     for (unsigned n = 0U; n < 6U; ++n) {

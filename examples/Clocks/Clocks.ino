@@ -10,9 +10,10 @@
 // Wiring as for SetFrequency.
 //
 // The sketch waits until the chip has finished its start-up, then writes
-// the whole configuration: every output disabled and powered down, the
-// crystal's load, the PLLs' blocks, the outputs' blocks, their phases and
-// controls, the PLLs' reset; once the PLLs have locked it enables the
+// the whole configuration: every output disabled, the PLLs on the crystal,
+// every output powered down, the crystal's load, spread spectrum off, the
+// PLLs' blocks, the outputs' blocks, their phases and controls, the PLLs'
+// reset; once the PLLs have locked it enables the
 // outputs. Each wait is bounded: 1000 polls of the chip's status for the
 // start-up, 250 for the lock, some 0.4 s and 0.1 s at Wire's 100 kHz. A PLL
 // that never locks leaves every output disabled.
@@ -66,7 +67,8 @@ void setup()
         Serial.print(F("error: the Si5351 never finished its start-up\n"));
         return;
     }
-    switch (si5351_configure(chip, configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF))) {
+    switch (si5351_configure(
+        chip, configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF)))) {
         case si5351_result::done:
             Serial.print(F("ok\n"));
             break;

@@ -3,7 +3,8 @@
 // 115200 baud, a write a line as "<register> 0x<value>":
 //
 //   PLL A's feedback block (registers 26 to 33), output 0's block (42 to 49),
-//   output 0's control register (16), then the reset of PLL A (177).
+//   output 0's control register (16), spread spectrum off (149), then the
+//   reset of PLL A (177).
 //
 // output_writes lists them in that order; a sketch that drives the chip
 // writes the same bytes over I2C. The plan is worked out by the board itself

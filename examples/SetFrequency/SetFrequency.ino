@@ -8,8 +8,8 @@
 //
 // The plan and its register writes are worked out when the sketch is
 // compiled. The sketch waits until the chip has finished its start-up,
-// disables CLK0, writes PLL A's block, CLK0's block, its control register
-// and PLL A's reset, waits until PLL A has locked, then enables CLK0. Each
+// disables CLK0, writes PLL A's block, CLK0's block, its control register,
+// spread spectrum off and PLL A's reset, waits until PLL A has locked, then enables CLK0. Each
 // wait is bounded: 1000 polls of the chip's status for the start-up, 250
 // for the lock, some 0.4 s and 0.1 s at Wire's 100 kHz.
 

@@ -6,14 +6,21 @@
 //   chip_check none LOG
 //   chip_check unlocked LOG REGISTER_3
 //   chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]
+//   chip_check clkin LOG CLKIN_HZ BUSY_UNTIL HZ0 [HZ1 ... HZ5]
+//
+// The modelled chip comes up with spread spectrum on (register 149 0x80), as
+// newer parts do; every run that sets the chip (set, tune, clocks, clkin)
+// must leave it off, with register 15's reserved bits clear. Registers 15
+// and 149 are read with input_registers.h, the register table's decoder.
 //
 // set: the sketch waited for the chip's start-up (no write before cycle
 // BUSY_UNTIL), then made one sequence of writes: register 3 with output 0's
 // disable bit set and the other bits as they were (REGISTER_3), PLL A's
 // block as one burst, output 0's block as one burst, its control register,
-// PLL A's reset, register 3 with the bit clear again, once the status read
-// PLL A locked; and CLK0's frequency, decoded from the final register image
-// alone, is the plan's achieved one.
+// 149 <- 0x00 (spread spectrum off), PLL A's reset, register 3 with the bit
+// clear again, once the status read PLL A locked; and CLK0's frequency,
+// decoded from the final register image alone (PLL A on the crystal, as
+// register 15 gives it), is the plan's achieved one.
 //
 // none: the sketch read the chip's status and wrote nothing, as for a chip
 // that never finishes its start-up.
@@ -39,19 +46,27 @@
 // on the bus is printed on stdout.
 //
 // clocks: the sketch waited for the chip's start-up, then configured every
-// output in one sequence: register 3 <- 0xFF (all disabled), 16 to 23 <-
-// 0x80 (powered down), 183 <- LOAD (the crystal's load), PLL A's block if
-// an output runs on it, then PLL B's, the block of each output that is on,
+// output in one sequence: register 3 <- 0xFF (all disabled), 15 <- 0x00
+// (both PLLs on the crystal), 16 to 23 <- 0x80 (powered down), 15 to 23 in
+// one burst, 183 <- LOAD (the crystal's load), 149 <- 0x00 (spread spectrum
+// off), PLL A's block if an output runs on it, then PLL B's, the block of each output that is on,
 // in output order, 165 to 170 <- 0 (no output lags), the controls 16 to 21,
 // 177 <- the reset of the PLLs in use, and, once the status read them
 // locked, register 3 with the bits of the outputs that are on clear; each
 // block in one burst. Output n is on where HZn is given and not 0: in the
 // final image it is powered up, enabled, on its own multisynth, and its
 // frequency, decoded from the bytes alone (its PLL from bit 5 of its
-// control, the PLL's block, its block, R), is HZn exactly, from a legal VCO
-// and dividers, in integer mode only with an even integer divider. Each
-// line the sketch prints that begins "CLKn " says the PLL and the mode that
-// the image gives the output, and "exact".
+// control, the PLL's input from register 15, the PLL's block, its block,
+// R), is HZn exactly, from 10 MHz to 40 MHz at the PLL, a legal VCO and
+// dividers, in integer mode only with an even integer divider. Each line
+// the sketch prints that begins "CLKn " says the PLL and the mode that the
+// image gives the output, and "exact".
+//
+// clkin: as clocks, for a board with no crystal and a signal of CLKIN_HZ on
+// CLKIN: register 15 <- 0x0C | code << 6 (both PLLs on CLKIN, its divider's
+// code the smallest of 0 to 3 for /1 to /8 that brings CLKIN_HZ to 40 MHz or
+// less) and no write of 183; each output's frequency is decoded from
+// CLKIN_HZ over the divider that the image's register 15 gives.
 //
 // Status 0 when every check held; otherwise 1, with what broke on stderr.
 
@@ -64,6 +79,7 @@
 #include <string>
 #include <vector>
 
+#include "../input_registers.h"
 #include "../plan_cases.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
@@ -121,6 +137,15 @@ bool read_log(const char* path, chip_log& log)
     return log.image.size() == 256U;
 }
 
+// The modelled chip's registers at power-up, as a newer part comes up:
+// spread spectrum on, the rest 0.
+std::vector<std::uint8_t> power_up()
+{
+    std::vector<std::uint8_t> image(256U, 0U);
+    image.at(input_registers::SPREAD_REGISTER) = 0x80U;
+    return image;
+}
+
 int failures = 0;
 
 void fail(const std::string& what)
@@ -131,13 +156,18 @@ void fail(const std::string& what)
 
 using plan_cases::block_at;
 
-// CLK0 as the image sets it; not ok where the image does not set it to an
-// output (powered down, disabled, another source, a divider that is not one).
+// CLK0 as the image sets it from a crystal of reference_hz; not ok where the
+// image does not set it to an output (powered down, disabled, another
+// source, a divider that is not one, a PLL that register 15 puts on CLKIN,
+// which has no signal here).
 plan_cases::block_output clk0_of(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz)
 {
     const std::uint8_t control = image.at(output_control_address(0U));
     if ((control & 0x80U) != 0U || (control & 0x0CU) != 0x0CU ||
-        (image.at(OUTPUT_ENABLE_CONTROL) & 1U) != 0U) {
+        (image.at(OUTPUT_ENABLE_CONTROL) & 1U) != 0U ||
+        input_registers::input_of(input_registers::inputs_of(image), (control & 0x20U) != 0U,
+                                  {reference_hz, 0U})
+                .numerator == 0U) {
         return {};
     }
     return plan_cases::output_of(
@@ -146,7 +176,8 @@ plan_cases::block_output clk0_of(const std::vector<std::uint8_t>& image, std::ui
 }
 
 // The writes from events[first, last): one whole setting of output 0 on
-// PLL A, with register 3's other bits kept at register_3.
+// PLL A, with register 3's other bits kept at register_3, spread spectrum
+// switched off (149 <- 0x00) before the PLL's reset.
 void check_sequence(const std::vector<event>& events, std::size_t first, std::size_t last,
                     unsigned register_3, const std::string& what)
 {
@@ -163,7 +194,7 @@ void check_sequence(const std::vector<event>& events, std::size_t first, std::si
     for (unsigned r = 42U; r < 50U; ++r) {
         order.push_back(r);
     }
-    order.insert(order.end(), {16U, 177U, 3U});
+    order.insert(order.end(), {16U, input_registers::SPREAD_REGISTER, 177U, 3U});
     if (writes.size() != order.size()) {
         fail(what + ": " + std::to_string(writes.size()) + " writes, not " +
              std::to_string(order.size()));
@@ -192,7 +223,11 @@ void check_sequence(const std::vector<event>& events, std::size_t first, std::si
             }
         }
     }
-    if (writes[18]->value != PLL_A_RESET) {
+    if (writes[18]->value != 0U) {
+        fail(what + ": register 149 is " + std::to_string(writes[18]->value) +
+             ", not 0x00: spread spectrum not switched off");
+    }
+    if (writes[19]->value != PLL_A_RESET) {
         fail(what + ": register 177 does not reset PLL A");
     }
 }
@@ -257,6 +292,22 @@ void check_locked_before(const std::vector<event>& events, std::size_t reset, st
     }
 }
 
+// Registers 15 and 149 as a configured chip must hold them: spread
+// spectrum off, on a chip that came up with it on, and none of register
+// 15's reserved bits set.
+void check_inputs(const std::vector<std::uint8_t>& image, const std::string& what)
+{
+    const input_registers::decoded_inputs inputs = input_registers::inputs_of(image);
+    if (inputs.spread_spectrum) {
+        fail(what + ": spread spectrum is still on (register 149 is " +
+             std::to_string(image.at(input_registers::SPREAD_REGISTER)) + ")");
+    }
+    if (inputs.reserved_set) {
+        fail(what + ": register 15 is " +
+             std::to_string(image.at(input_registers::INPUT_REGISTER)) + ", a reserved bit set");
+    }
+}
+
 int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t output_hz,
               unsigned long long busy_until, unsigned register_3)
 {
@@ -282,6 +333,7 @@ int check_set(const chip_log& log, std::uint32_t reference_hz, std::uint32_t out
         check_locked_before(log.events, reset, enable, "the sketch");
     }
     check_frequency(log.image, reference_hz, output_hz, "the final image");
+    check_inputs(log.image, "the final image");
     return failures == 0 ? 0 : 1;
 }
 
@@ -548,6 +600,7 @@ void check_reply(const std::vector<event>& events, std::size_t i, const std::str
         check_step(events, i, register_3, state, what);
         check_rule_frequency(state.image, reference_hz,
                              static_cast<std::uint32_t>(std::stoul(line)), what);
+        check_inputs(state.image, what);
         print_cost(what, step_of(text), cost_of(events, state.window, i));
     } else if (text == "error: the Si5351 stopped answering") {
         state.unanswered = true;
@@ -621,7 +674,7 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
         lines.push_back(line);
     }
     replay state;
-    state.image.assign(256U, 0U);
+    state.image = power_up();
     state.image[OUTPUT_ENABLE_CONTROL] = static_cast<std::uint8_t>(register_3);
     state.before = state.image;
     std::size_t reply = 0U;
@@ -671,8 +724,26 @@ void ratio_of(const plan_cases::decoded_block& block, wide& numerator, wide& den
     denominator = wide{128U} * block.p3;
 }
 
-image_output output_in(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
-                       unsigned n)
+// What is wrong with the input at an output's PLL (B where pll_b): no
+// signal, or a frequency outside 10 MHz to 40 MHz; empty when nothing is.
+std::string input_problem(const std::vector<std::uint8_t>& image,
+                          const input_registers::pll_input& input, bool pll_b)
+{
+    if (input.numerator == 0U) {
+        return std::string{"PLL "} + (pll_b ? "B" : "A") +
+               " on an input with no signal (register 15 is " +
+               std::to_string(image.at(input_registers::INPUT_REGISTER)) + ")";
+    }
+    const std::uint64_t divided = input.numerator / input.divider;
+    if (input.numerator % input.divider != 0U || divided < 10000000U || divided > 40000000U) {
+        return "an input of " + std::to_string(divided) +
+               " Hz at its PLL, outside 10 MHz to 40 MHz or not whole";
+    }
+    return {};
+}
+
+image_output output_in(const std::vector<std::uint8_t>& image,
+                       const input_registers::board_inputs& board, unsigned n)
 {
     image_output out;
     const std::uint8_t control = image.at(output_control_address(static_cast<std::uint8_t>(n)));
@@ -684,6 +755,15 @@ image_output output_in(const std::vector<std::uint8_t>& image, std::uint32_t ref
         plan_cases::decode(block_at(image, out.pll_b ? PLL_B_REGISTERS : PLL_A_REGISTERS));
     const plan_cases::decoded_block ms =
         plan_cases::decode(block_at(image, output_registers_address(static_cast<std::uint8_t>(n))));
+    // The PLL's input, as register 15 picks it: reference over input_c hertz.
+    const input_registers::pll_input input =
+        input_registers::input_of(input_registers::inputs_of(image), out.pll_b, board);
+    const wide reference_hz = input.numerator;
+    const wide input_c = input.divider;
+    out.problem = input_problem(image, input, out.pll_b);
+    if (input.numerator == 0U) {
+        return out;
+    }
     if (pll.p3 == 0U || ms.p3 == 0U) {
         out.problem = "a P3 of 0";
         return out;
@@ -694,8 +774,8 @@ image_output output_in(const std::vector<std::uint8_t>& image, std::uint32_t ref
     // The feedback ratio from 15 to 90, the VCO from 600 MHz to 900 MHz.
     if (feedback < 15U * feedback_c || feedback > 90U * feedback_c) {
         out.problem = "a feedback ratio outside 15 to 90";
-    } else if (reference_hz * feedback < wide{600000000U} * feedback_c ||
-               reference_hz * feedback > wide{900000000U} * feedback_c) {
+    } else if (reference_hz * feedback < wide{600000000U} * feedback_c * input_c ||
+               reference_hz * feedback > wide{900000000U} * feedback_c * input_c) {
         out.problem = "a VCO outside 600 MHz to 900 MHz";
     }
     wide divider = 4U;
@@ -719,7 +799,7 @@ image_output output_in(const std::vector<std::uint8_t>& image, std::uint32_t ref
         out.problem = "integer mode with a divider that is no even integer";
     }
     out.numerator = reference_hz * feedback * divider_c;
-    out.denominator = (feedback_c * divider) << ms.r_div_log2;
+    out.denominator = (input_c * feedback_c * divider) << ms.r_div_log2;
     return out;
 }
 
@@ -729,16 +809,44 @@ std::string hz_of(const image_output& out)
            std::to_string(static_cast<unsigned long long>(out.numerator / out.denominator)) + " Hz";
 }
 
-// The writes a configuration makes, from the outputs that are on and their
-// PLLs: each register in its place.
-std::vector<unsigned> configuration_order(const std::vector<image_output>& outputs, bool pll_a,
-                                          bool pll_b)
+// The board's reference, as the configuration is to give it: a crystal
+// with its load, or a signal on CLKIN.
+struct reference {
+    input_registers::board_inputs board;
+    unsigned load;  // register 183 with a crystal
+};
+
+// The CLKIN divider's code that brings clkin_hz to 40 MHz or less, the
+// smallest of /1, /2, /4 and /8: 0 to 3.
+unsigned clkin_code(std::uint32_t clkin_hz)
 {
-    std::vector<unsigned> order = {3U};
+    unsigned code = 0U;
+    while (code < 3U && clkin_hz > (40000000U << code)) {
+        ++code;
+    }
+    return code;
+}
+
+// Register 15 for the reference: both PLLs on the crystal, or both on CLKIN
+// with its divider.
+unsigned input_register_for(const reference& ref)
+{
+    return ref.board.clkin_hz == 0U ? 0x00U : 0x0CU | clkin_code(ref.board.clkin_hz) << 6U;
+}
+
+// The writes a configuration makes, from the outputs that are on, their
+// PLLs and the reference: each register in its place.
+std::vector<unsigned> configuration_order(const std::vector<image_output>& outputs, bool pll_a,
+                                          bool pll_b, const reference& ref)
+{
+    std::vector<unsigned> order = {3U, input_registers::INPUT_REGISTER};
     for (unsigned r = 16U; r < 24U; ++r) {
         order.push_back(r);
     }
-    order.push_back(183U);
+    if (ref.board.clkin_hz == 0U) {
+        order.push_back(183U);
+    }
+    order.push_back(input_registers::SPREAD_REGISTER);
     if (pll_a) {
         for (unsigned r = PLL_A_REGISTERS; r < PLL_A_REGISTERS + 8U; ++r) {
             order.push_back(r);
@@ -767,10 +875,48 @@ std::vector<unsigned> configuration_order(const std::vector<image_output>& outpu
     return order;
 }
 
-// The writes in order; each block's in one transaction; the values that
-// the order fixes.
+// The configuration's first writes, those before the PLLs' blocks (writes
+// holds the index of each write in the log's events): register 3 <- 0xFF,
+// 15 <- the reference's input, 16 to 23 <- 0x80 in the same burst as 15,
+// 183 <- the load with a crystal, 149 <- 0x00.
+void check_configuration_head(const chip_log& log, const std::vector<std::size_t>& writes,
+                              const reference& ref)
+{
+    const auto value = [&](std::size_t i) { return log.events[writes[i]].value; };
+    if (value(0U) != 0xFFU) {
+        fail("register 3 is not 0xFF first: the outputs are not all disabled");
+    }
+    if (value(1U) != input_register_for(ref)) {
+        fail("register 15 is " + std::to_string(value(1U)) + ", not " +
+             std::to_string(input_register_for(ref)) + ": the PLLs' input is not the reference's");
+    }
+    bool one_burst = true;
+    for (std::size_t i = 2U; i < 10U; ++i) {
+        if (value(i) != 0x80U) {
+            fail("register " + std::to_string(log.events[writes[i]].reg) +
+                 " is not 0x80 first: not powered down");
+        }
+        one_burst =
+            one_burst && log.events[writes[i]].transaction == log.events[writes[1U]].transaction;
+    }
+    if (!one_burst) {
+        fail("registers 15 to 23 are not one burst");
+    }
+    std::size_t next = 10U;
+    if (ref.board.clkin_hz == 0U && value(next++) != ref.load) {
+        fail("register 183 is " + std::to_string(value(next - 1U)) + ", not the load " +
+             std::to_string(ref.load));
+    }
+    if (value(next) != 0U) {
+        fail("register 149 is " + std::to_string(value(next)) +
+             ", not 0x00: spread spectrum not switched off");
+    }
+}
+
+// The writes in order; each block's in one transaction, and 15 to 23 in
+// one; the values that the order fixes.
 void check_configuration_writes(const chip_log& log, const std::vector<image_output>& outputs,
-                                bool pll_a, bool pll_b, unsigned load)
+                                bool pll_a, bool pll_b, const reference& ref)
 {
     std::vector<std::size_t> writes;
     for (std::size_t i = 0U; i < log.events.size(); ++i) {
@@ -778,7 +924,7 @@ void check_configuration_writes(const chip_log& log, const std::vector<image_out
             writes.push_back(i);
         }
     }
-    const std::vector<unsigned> order = configuration_order(outputs, pll_a, pll_b);
+    const std::vector<unsigned> order = configuration_order(outputs, pll_a, pll_b, ref);
     if (writes.size() != order.size()) {
         fail(std::to_string(writes.size()) + " writes, not " + std::to_string(order.size()));
         return;
@@ -796,19 +942,8 @@ void check_configuration_writes(const chip_log& log, const std::vector<image_out
             fail("the block of register " + std::to_string(e.reg) + " is not one burst");
         }
     }
+    check_configuration_head(log, writes, ref);
     const auto value = [&](std::size_t i) { return log.events[writes[i]].value; };
-    if (value(0U) != 0xFFU) {
-        fail("register 3 is not 0xFF first: the outputs are not all disabled");
-    }
-    for (std::size_t i = 1U; i < 9U; ++i) {
-        if (value(i) != 0x80U) {
-            fail("register " + std::to_string(order[i]) + " is not 0x80 first: not powered down");
-        }
-    }
-    if (value(9U) != load) {
-        fail("register 183 is " + std::to_string(value(9U)) + ", not the load " +
-             std::to_string(load));
-    }
     for (std::size_t i = order.size() - 14U; i < order.size() - 8U; ++i) {
         if (value(i) != 0U) {
             fail("register " + std::to_string(order[i]) + " gives a lag, where none is asked");
@@ -853,8 +988,8 @@ void check_printed(const chip_log& log, const std::vector<image_output>& outputs
     }
 }
 
-int check_clocks(const chip_log& log, std::uint32_t reference_hz, unsigned long long busy_until,
-                 unsigned load, const std::vector<std::uint32_t>& wanted_hz)
+int check_clocks(const chip_log& log, const reference& ref, unsigned long long busy_until,
+                 const std::vector<std::uint32_t>& wanted_hz)
 {
     bool waited = busy_until == 0U;
     for (const event& e : log.events) {
@@ -873,7 +1008,7 @@ int check_clocks(const chip_log& log, std::uint32_t reference_hz, unsigned long 
     bool pll_a = false;
     bool pll_b = false;
     for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
-        outputs.push_back(output_in(log.image, reference_hz, n));
+        outputs.push_back(output_in(log.image, ref.board, n));
         const image_output& out = outputs.back();
         const std::uint32_t hz = n < wanted_hz.size() ? wanted_hz[n] : 0U;
         const std::string what = "CLK" + std::to_string(n);
@@ -897,7 +1032,8 @@ int check_clocks(const chip_log& log, std::uint32_t reference_hz, unsigned long 
             fail(what + " is " + hz_of(out) + ", not " + std::to_string(hz) + " Hz");
         }
     }
-    check_configuration_writes(log, outputs, pll_a, pll_b, load);
+    check_configuration_writes(log, outputs, pll_a, pll_b, ref);
+    check_inputs(log.image, "the final image");
     check_printed(log, outputs);
     return failures == 0 ? 0 : 1;
 }
@@ -924,9 +1060,18 @@ int main(int argc, char** argv)
         for (std::size_t i = 6U; i < args.size(); ++i) {
             wanted_hz.push_back(static_cast<std::uint32_t>(std::stoul(args[i])));
         }
-        return check_clocks(log, static_cast<std::uint32_t>(std::stoul(args[3])),
-                            std::stoull(args[4]),
-                            static_cast<unsigned>(std::stoul(args[5], nullptr, 0)), wanted_hz);
+        const reference crystal{{static_cast<std::uint32_t>(std::stoul(args[3])), 0U},
+                                static_cast<unsigned>(std::stoul(args[5], nullptr, 0))};
+        return check_clocks(log, crystal, std::stoull(args[4]), wanted_hz);
+    }
+    if (args.size() >= 6U && args.size() <= 11U && args[1] == "clkin" &&
+        read_log(args[2].c_str(), log)) {
+        std::vector<std::uint32_t> wanted_hz;
+        for (std::size_t i = 5U; i < args.size(); ++i) {
+            wanted_hz.push_back(static_cast<std::uint32_t>(std::stoul(args[i])));
+        }
+        const reference clkin{{0U, static_cast<std::uint32_t>(std::stoul(args[3]))}, 0U};
+        return check_clocks(log, clkin, std::stoull(args[4]), wanted_hz);
     }
     if (args.size() == 3U && args[1] == "none" && read_log(args[2].c_str(), log)) {
         return check_none(log);
@@ -939,7 +1084,8 @@ int main(int argc, char** argv)
         "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n"
         "       chip_check none LOG\n"
         "       chip_check unlocked LOG REGISTER_3\n"
-        "       chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]\n",
+        "       chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]\n"
+        "       chip_check clkin LOG CLKIN_HZ BUSY_UNTIL HZ0 [HZ1 ... HZ5]\n",
         stderr);
     return 2;
 }
