@@ -24,8 +24,9 @@
 // registers/registers.h: the chip's register bytes for them, and the list
 // of writes that sets an output (output_writes(plan, output), for a
 // clock_output record), which says whether it is ok.
-// registers/configuration.h: configuration_writes(plan, drive, load), the
-// writes that set the whole chip from a plan of every output.
+// registers/configuration.h: configuration_writes(plan, drive, reference),
+// the writes that set the whole chip from a plan of every output and its
+// reference, a crystal_reference(load) or a clkin_reference(hz).
 // i2c/i2c.h: those writes over I2C, through Wire or any bus like it, to the
 // chip that si5351_at(bus) or si5351_at(bus, address) names; each call gives
 // a si5351_result, and refuses a list that is not ok with nothing on the bus.

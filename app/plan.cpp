@@ -40,7 +40,7 @@ plan_result plan_chip(const request& wanted)
     result.chip = plan_outputs(asked);
     result.ok = result.chip.ok;
     const configuration_writes_list writes =
-        configuration_writes(result.chip, chip.drive, chip.load);
+        configuration_writes(result.chip, chip.drive, crystal_reference(chip.load));
     result.writes = writes_of(writes.write, writes.count);
     return result;
 }

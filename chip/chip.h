@@ -25,6 +25,12 @@ enum pll_select : uint8_t { PLL_A, PLL_B };
 // The chip's ranges, in hertz.
 constexpr uint32_t PLAN_REFERENCE_MIN_HZ = 10000000U;
 constexpr uint32_t PLAN_REFERENCE_MAX_HZ = 40000000U;
+// A reference into the CLKIN pin (on a part that has one): 10 MHz to
+// 100 MHz, divided by 1, 2, 4 or 8 on its way to the PLLs, which take 10 MHz
+// to 40 MHz (PLAN_REFERENCE_MIN_HZ to PLAN_REFERENCE_MAX_HZ) as from a
+// crystal.
+constexpr uint32_t CLKIN_MIN_HZ = 10000000U;
+constexpr uint32_t CLKIN_MAX_HZ = 100000000U;
 constexpr uint32_t PLAN_OUTPUT_MIN_HZ = 2500U;
 constexpr uint32_t PLAN_OUTPUT_MAX_HZ = 200000000U;
 constexpr uint32_t PLAN_VCO_MIN_HZ = 600000000U;

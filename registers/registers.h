@@ -54,6 +54,12 @@ constexpr uint8_t OUTPUT_ENABLE_CONTROL = 3U;
 constexpr uint8_t PLL_RESET = 177U;
 constexpr uint8_t PLL_A_RESET = 0x20U;
 constexpr uint8_t PLL_B_RESET = 0x80U;
+// Register 149 turns spread spectrum on with bit 7 (SSC_EN), which a newer
+// part may have set from power-up: the lists that set an output from scratch
+// write it 0x00, so that the spread-spectrum parameters in 149 to 161 do
+// nothing.
+constexpr uint8_t SPREAD_SPECTRUM = 149U;
+constexpr uint8_t SSC_EN = 0x80U;
 
 // The bytes of one block's 8 registers, in order.
 struct multisynth_registers {
@@ -164,11 +170,13 @@ struct register_write {
     uint8_t value;
 };
 
-constexpr uint8_t OUTPUT_WRITE_COUNT = 18U;
+constexpr uint8_t OUTPUT_WRITE_COUNT = 19U;
 
 // The writes that set an output from a plan, in the order the chip takes
 // them: the PLL's feedback block (8 registers), the output's block (8), the
-// output's control register, then the reset of that PLL (register 177).
+// output's control register, spread spectrum off (register 149 <- 0x00),
+// then the reset of that PLL (register 177). Register 15 is left as it is:
+// the PLLs take the crystal, as from power-up.
 // output is the output they set, the one that si5351_set_output disables
 // and enables around them. A list that is not ok (from a plan that is not
 // ok, or for an output that is not 0 to 5) is never written: the I2C calls
@@ -208,6 +216,7 @@ constexpr output_writes_list output_writes_of(bool ok, uint8_t n, uint8_t pll_fi
             {static_cast<uint8_t>(output_registers_address(n) + 6U), output.value[6]},
             {static_cast<uint8_t>(output_registers_address(n) + 7U), output.value[7]},
             {output_control_address(n), control},
+            {SPREAD_SPECTRUM, 0x00U},
             {PLL_RESET, reset},
         },
     };

@@ -45,19 +45,31 @@ unsigned control_of(const output_setting& s, output_drive drive)
            static_cast<unsigned>(drive);
 }
 
+// The PLLs' input in register 15 and the load in 183 (-1 for no write of
+// 183: CLKIN).
+struct reference_bytes {
+    int input;
+    int load;
+};
+
 std::vector<expected_write> writes_in_order(const outputs_plan& plan, output_drive drive,
-                                            crystal_load load)
+                                            reference_bytes reference)
 {
     std::vector<expected_write> writes;
     if (!plan.ok) {
         return writes;
     }
-    // Every output off, every output powered down, then the crystal's load.
+    // Every output off, the PLLs' input, every output powered down, the
+    // crystal's load, then spread spectrum off.
     writes.push_back({3U, 0xFF});
+    writes.push_back({15U, reference.input});
     for (unsigned address = 16U; address <= 23U; ++address) {
         writes.push_back({address, 0x80});
     }
-    writes.push_back({183U, static_cast<int>(load)});
+    if (reference.load >= 0) {
+        writes.push_back({183U, reference.load});
+    }
+    writes.push_back({149U, 0x00});
     // The used PLLs' blocks, A first, then each output's that is on.
     for (std::size_t i = 0U; i < 2U; ++i) {
         for (unsigned byte = 0U; element(plan.pll_used, i) && byte < 8U; ++byte) {
@@ -249,19 +261,55 @@ std::string output_fault(const outputs_request& request, const outputs_plan& pla
     return "";
 }
 
+// Registers 15, 149 and 183 in the image, from their bytes alone: spread
+// spectrum off; from a crystal both PLLs on it; from CLKIN both PLLs on
+// CLKIN through the smallest divider that brings it to 40 MHz or less, which
+// gives pll_hz exactly, and no load written (the image's fill, 0x5A).
+std::string reference_fault(const std::vector<std::uint8_t>& image, const chip_reference& reference,
+                            std::uint32_t pll_hz)
+{
+    if ((image[149U] & 0x80U) != 0U) {
+        return "spread spectrum is on";
+    }
+    const unsigned input = image[15U];
+    if (reference.input == reference_input::crystal) {
+        return input == 0x00U ? "" : "register 15 is not 0x00 from a crystal";
+    }
+    if ((input & 0x0CU) != 0x0CU || (input & 0x33U) != 0U) {
+        return "register 15 does not put both PLLs on CLKIN, with its other bits 0";
+    }
+    const unsigned code = input >> 6U;
+    const std::uint64_t clkin = reference.clkin_hz;
+    if (clkin % (1U << code) != 0U || clkin / (1U << code) != pll_hz) {
+        return "CLKIN divided by " + std::to_string(1U << code) + " is not " +
+               std::to_string(pll_hz) + " Hz";
+    }
+    if (clkin > 40000000U << code || (code > 0U && clkin <= 40000000U << (code - 1U))) {
+        return "CLKIN's divider is not the smallest to 40 MHz";
+    }
+    return image[183U] == 0x5AU ? "" : "the crystal's load is written with CLKIN";
+}
+
 // The first fault of a plan's writes, or "": their order and values, then
 // what the register image that they leave gives, decoded from its bytes.
+// The plan is made from request.reference_hz, the frequency at the PLLs;
+// expected holds registers 15 and 183 as the rule gives them.
 std::string writes_fault(const outputs_request& request, const outputs_plan& plan,
-                         output_drive drive, crystal_load load)
+                         output_drive drive, const chip_reference& reference,
+                         reference_bytes expected)
 {
     std::vector<std::uint8_t> image;
-    const configuration_writes_list list = configuration_writes(plan, drive, load);
+    const configuration_writes_list list = configuration_writes(plan, drive, reference);
     if (list.ok != plan.ok) {
         return list.ok ? "a list that is ok without a plan" : "a list that is not ok for a plan";
     }
-    std::string order = order_fault(list, writes_in_order(plan, drive, load), image);
+    std::string order = order_fault(list, writes_in_order(plan, drive, expected), image);
     if (!order.empty() || !plan.ok) {
         return order;
+    }
+    std::string input = reference_fault(image, reference, request.reference_hz);
+    if (!input.empty()) {
+        return input;
     }
     rational vco[2] = {{0U, 1U}, {0U, 1U}};
     for (std::size_t i = 0U; i < 2U; ++i) {
@@ -282,6 +330,14 @@ std::string writes_fault(const outputs_request& request, const outputs_plan& pla
     return "";
 }
 
+// A crystal's writes: register 15 0x00 and the load in 183.
+std::string crystal_writes_fault(const outputs_request& request, output_drive drive,
+                                 crystal_load load)
+{
+    return writes_fault(request, plan_outputs(request), drive, crystal_reference(load),
+                        reference_bytes{0x00, static_cast<int>(load)});
+}
+
 using gtest_support::row_name;
 
 class OutputsRows : public testing::TestWithParam<outputs_cases::outputs_row> {};
@@ -295,9 +351,23 @@ TEST_P(OutputsRows, WritesAreInOrderAndGiveThePlan)
            static_cast<const char*>(row.name)) {
         ++i;
     }
-    const outputs_plan plan = plan_outputs(row.request);
-    EXPECT_EQ(writes_fault(row.request, plan, outputs_cases::sample_drive(i),
-                           outputs_cases::sample_load(i)),
+    EXPECT_EQ(crystal_writes_fault(row.request, outputs_cases::sample_drive(i),
+                                   outputs_cases::sample_load(i)),
+              "");
+}
+
+// The same plan from CLKIN at 1, 2 or 4 times the row's reference, each
+// divider in turn: from 10 MHz to 20 MHz undivided, above 20 MHz to 25 MHz
+// at 4 times (80 MHz to 100 MHz, /4, code 10b), above 25 MHz at twice (50 MHz
+// to 80 MHz, /2, code 01b).
+TEST_P(OutputsRows, ClkinWritesAreInOrderAndGiveThePlan)
+{
+    const outputs_request& request = GetParam().request;
+    const std::uint32_t hz = request.reference_hz;
+    const std::uint32_t times = hz <= 20000000U ? 1U : hz <= 25000000U ? 4U : 2U;
+    const int input = 0x0C | (times == 1U ? 0x00 : times == 2U ? 0x40 : 0x80);
+    EXPECT_EQ(writes_fault(request, plan_outputs(request), DRIVE_4MA, clkin_reference(hz * times),
+                           reference_bytes{input, -1}),
               "");
 }
 
@@ -307,7 +377,8 @@ TEST_P(OutputsRows, NoWritesWithoutAPlan)
 {
     outputs_plan plan = plan_outputs(GetParam().request);
     plan.ok = false;
-    const configuration_writes_list list = configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF);
+    const configuration_writes_list list =
+        configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));
     EXPECT_FALSE(list.ok);
     EXPECT_EQ(list.count, 0U);
 }
@@ -322,12 +393,101 @@ TEST(OutputsSample, WritesAreInOrderAndGiveThePlan)
     unsigned faults = 0U;
     for (std::uint32_t i = 0U; i < 3000U && faults < 4U; ++i) {
         const outputs_request request = outputs_cases::sample_request(random, i);
-        const std::string fault =
-            writes_fault(request, plan_outputs(request), outputs_cases::sample_drive(i),
-                         outputs_cases::sample_load(i));
+        const std::string fault = crystal_writes_fault(request, outputs_cases::sample_drive(i),
+                                                       outputs_cases::sample_load(i));
         faults += fault.empty() ? 0U : 1U;
         EXPECT_EQ(fault, "") << "request " << i << ": " << request_text(request);
     }
+}
+
+// The CLKIN divider's code across the whole of its table: each divider from
+// the first frequency it takes to the last. Above 80 MHz only /4 lies within
+// CLKIN's 10 MHz to 100 MHz; the rows beyond 100 MHz, outside it, show /4 up
+// to 160 MHz and /8 above, which the code's table still holds.
+struct divider_row {
+    const char* name;
+    std::uint32_t clkin_hz;
+    unsigned code;
+};
+
+const divider_row divider_rows[] = {
+    {"lowest_undivided", 10000000U, 0U},
+    {"highest_undivided_40_mhz", 40000000U, 0U},
+    {"lowest_by_2", 40000001U, 1U},
+    {"highest_by_2_80_mhz", 80000000U, 1U},
+    {"lowest_by_4", 80000001U, 2U},
+    {"by_4_at_100_mhz", 100000000U, 2U},
+    {"beyond_the_range_highest_by_4_160_mhz", 160000000U, 2U},
+    {"beyond_the_range_lowest_by_8", 160000001U, 3U},
+    {"beyond_the_range_by_8_at_the_largest_value", 0xFFFFFFFFU, 3U},
+};
+
+class DividerRows : public testing::TestWithParam<divider_row> {};
+
+TEST_P(DividerRows, CodeIsTheSmallestDividerTo40Mhz)
+{
+    EXPECT_EQ(unsigned{clkin_divider_code(GetParam().clkin_hz)}, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clkin, DividerRows, testing::ValuesIn(divider_rows),
+                         row_name<divider_row>);
+
+// The frequency at the PLLs from CLKIN, 0 for a reference refused: outside
+// 10 MHz to 100 MHz, or one whose divided value is not a whole hertz. A
+// refused reference gives no writes for a plan that is ok.
+struct clkin_row {
+    const char* name;
+    std::uint32_t clkin_hz;
+    std::uint32_t pll_hz;
+};
+
+const clkin_row clkin_rows[] = {
+    {"10_mhz_undivided", 10000000U, 10000000U},
+    {"40_mhz_undivided", 40000000U, 40000000U},
+    {"40000002_hz_by_2", 40000002U, 20000001U},
+    {"80_mhz_by_2", 80000000U, 40000000U},
+    {"80000004_hz_by_4", 80000004U, 20000001U},
+    {"100_mhz_by_4", 100000000U, 25000000U},
+    {"refused_below_10_mhz", 9999999U, 0U},
+    {"refused_at_0_hz", 0U, 0U},
+    {"refused_above_100_mhz", 100000001U, 0U},
+    {"refused_at_the_largest_value", 0xFFFFFFFFU, 0U},
+    {"refused_50000001_hz_not_whole_by_2", 50000001U, 0U},
+    {"refused_80000002_hz_not_whole_by_4", 80000002U, 0U},
+    {"refused_99999999_hz_not_whole_by_4", 99999999U, 0U},
+};
+
+class ClkinRows : public testing::TestWithParam<clkin_row> {};
+
+TEST_P(ClkinRows, FrequencyAtThePllsOrRefused)
+{
+    const clkin_row& row = GetParam();
+    EXPECT_EQ(clkin_pll_hz(row.clkin_hz), row.pll_hz);
+    const outputs_plan plan = plan_outputs(
+        {25000000U,
+         {10000000U, 0U, 0U, 0U, 0U, 0U},
+         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    ASSERT_TRUE(plan.ok);
+    const configuration_writes_list list =
+        configuration_writes(plan, DRIVE_8MA, clkin_reference(row.clkin_hz));
+    EXPECT_EQ(list.ok, row.pll_hz != 0U);
+    EXPECT_EQ(list.count == 0U, row.pll_hz == 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clkin, ClkinRows, testing::ValuesIn(clkin_rows), row_name<clkin_row>);
+
+// An input that is neither a crystal nor CLKIN gives no writes.
+TEST(ClkinWrites, UnknownInputGivesNoWrites)
+{
+    const outputs_plan plan = plan_outputs(
+        {25000000U,
+         {10000000U, 0U, 0U, 0U, 0U, 0U},
+         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    chip_reference reference = crystal_reference(CRYSTAL_LOAD_10PF);
+    reference.input = static_cast<reference_input>(2U);
+    const configuration_writes_list list = configuration_writes(plan, DRIVE_8MA, reference);
+    EXPECT_FALSE(list.ok);
+    EXPECT_EQ(list.count, 0U);
 }
 
 }  // namespace

@@ -26,11 +26,12 @@ namespace {
 // so that a byte out of place shows.
 configuration_writes_list configuration(bool with_pll_b)
 {
-    std::vector<register_write> writes = {{3U, 0xFFU}};
+    std::vector<register_write> writes = {{3U, 0xFFU}, {15U, 0x00U}};
     for (unsigned r = 16U; r < 24U; ++r) {
         writes.push_back({static_cast<std::uint8_t>(r), 0x80U});
     }
     writes.push_back({183U, 0xD2U});
+    writes.push_back({149U, 0x00U});
     std::vector<unsigned> blocks = {26U};
     if (with_pll_b) {
         blocks.push_back(34U);
@@ -75,8 +76,9 @@ std::vector<unsigned> block_bytes(unsigned first, unsigned last)
 // of registers as one burst.
 const std::vector<transaction> pll_a_configured = {
     {'w', {3U, 0xFFU}},
-    {'w', {16U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U}},
+    {'w', {15U, 0x00U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U}},
     {'w', {183U, 0xD2U}},
+    {'w', {149U, 0x00U}},
     {'w', block_bytes(26U, 33U)},
     {'w', block_bytes(42U, 49U)},
     {'w', block_bytes(58U, 65U)},
@@ -88,8 +90,9 @@ const std::vector<transaction> pll_a_configured = {
 // With PLL B too, registers 26 to 65 run on: bursts of three blocks.
 const std::vector<transaction> both_configured = {
     {'w', {3U, 0xFFU}},
-    {'w', {16U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U}},
+    {'w', {15U, 0x00U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U, 0x80U}},
     {'w', {183U, 0xD2U}},
+    {'w', {149U, 0x00U}},
     {'w', block_bytes(26U, 49U)},
     {'w', block_bytes(50U, 65U)},
     {'w', {165U, 0U, 0U, 0U, 0U, 0U, 0U}},
@@ -222,8 +225,8 @@ TEST_P(NackConfigure, StopsTheRestUnwritten)
     EXPECT_EQ(bus.registers[3], GetParam() == 1U ? 0x00U : 0xFFU);
 }
 
-// 8 bursts, 3 polls of 2, the last write.
-INSTANTIATE_TEST_SUITE_P(I2c, NackConfigure, testing::Range(1U, 16U),
+// 9 bursts, 3 polls of 2, the last write.
+INSTANTIATE_TEST_SUITE_P(I2c, NackConfigure, testing::Range(1U, 17U),
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "at_transaction_" + std::to_string(row.param);
                          });

@@ -220,7 +220,7 @@ const retune_nack_row retune_nack_rows[] = {
     {"divider_change_at_reading_register_3", on_0(exact_7_mhz), retune_action::full_write, true, 2U,
      2U},
     {"divider_change_at_the_pll_block", on_0(exact_7_mhz), retune_action::full_write, true, 4U, 4U},
-    {"divider_change_at_enabling", on_0(exact_7_mhz), retune_action::full_write, true, 10U, 10U},
+    {"divider_change_at_enabling", on_0(exact_7_mhz), retune_action::full_write, true, 11U, 11U},
     {"divider_change_with_no_chip", on_0(exact_7_mhz), retune_action::full_write, false, 0U, 1U},
 };
 

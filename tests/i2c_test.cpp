@@ -38,13 +38,14 @@ TEST(I2c, OutputFiveOnPllBTouchesItsOwnBitsAndRegisters)
     bus.registers[3] = 0x00U;
     EXPECT_EQ(si5351_set_output(si5351_at(bus), output_writes(ten_mhz, {5U, PLL_B, DRIVE_2MA})),
               si5351_result::done);
-    ASSERT_EQ(bus.log.size(), 10U);
+    ASSERT_EQ(bus.log.size(), 11U);
     EXPECT_EQ(bus.log[2], (transaction{'w', {3U, 0x20U}}));
     EXPECT_EQ(bus.log[3].bytes.at(0), 34U);
     EXPECT_EQ(bus.log[4].bytes.at(0), 82U);
     EXPECT_EQ(bus.log[5], (transaction{'w', {21U, 0x6CU}}));
-    EXPECT_EQ(bus.log[6], (transaction{'w', {177U, 0x80U}}));
-    EXPECT_EQ(bus.log[9], (transaction{'w', {3U, 0x00U}}));
+    EXPECT_EQ(bus.log[6], (transaction{'w', {149U, 0x00U}}));
+    EXPECT_EQ(bus.log[7], (transaction{'w', {177U, 0x80U}}));
+    EXPECT_EQ(bus.log[10], (transaction{'w', {3U, 0x00U}}));
 }
 
 // A run longer than a transmission holds goes in bursts of three whole
@@ -84,7 +85,7 @@ TEST_P(Nack, StopsTheRestUnwritten)
     EXPECT_EQ(bus.log.size(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(I2c, Nack, testing::Range(1U, 11U),
+INSTANTIATE_TEST_SUITE_P(I2c, Nack, testing::Range(1U, 12U),
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "at_transaction_" + std::to_string(row.param);
                          });
@@ -174,7 +175,7 @@ TEST_P(OutputNumber, EnablingTakesOnlyAnOutput)
 // Output n disabled first, its control register written, enabled last.
 void expect_output_set(const model_bus& bus, const output_row& row)
 {
-    ASSERT_EQ(bus.log.size(), 10U);
+    ASSERT_EQ(bus.log.size(), 11U);
     EXPECT_EQ(bus.log[2], (transaction{'w', {3U, row.disabled}}));
     EXPECT_EQ(bus.log[5], (transaction{'w', {16U + row.n, 0x4FU}}));
     EXPECT_EQ(bus.registers[3], 0x40U);
@@ -199,10 +200,10 @@ TEST_P(OutputNumber, SettingTakesTheListsOutputAndOnlyAnOutput)
 // the enabling.
 void expect_output_set_locked(const model_bus& bus, const output_row& row)
 {
-    ASSERT_EQ(bus.log.size(), 12U);
+    ASSERT_EQ(bus.log.size(), 13U);
     EXPECT_EQ(bus.log[2], (transaction{'w', {3U, row.disabled}}));
     EXPECT_EQ(bus.log[5], (transaction{'w', {16U + row.n, 0x4FU}}));
-    EXPECT_EQ(bus.log[7], (transaction{'w', {0U}}));
+    EXPECT_EQ(bus.log[8], (transaction{'w', {0U}}));
     EXPECT_EQ(bus.registers[3], 0x40U);
 }
 
@@ -377,10 +378,10 @@ INSTANTIATE_TEST_SUITE_P(I2c, WaitLocked, testing::ValuesIn(wait_locked_rows),
 // has locked (bit 5 clear), and only then output 0 enabled.
 const std::vector<transaction> ten_mhz_written = {
     ten_mhz_on_output_0.begin(),
-    ten_mhz_on_output_0.begin() + 7,
+    ten_mhz_on_output_0.begin() + 8,
 };
 const std::vector<transaction> output_0_enabled = {
-    ten_mhz_on_output_0.begin() + 7,
+    ten_mhz_on_output_0.begin() + 8,
     ten_mhz_on_output_0.end(),
 };
 
@@ -442,11 +443,11 @@ TEST(I2c, SetLockedOnPllBWaitsForPllB)
     EXPECT_EQ(
         si5351_set_output_locked(si5351_at(bus), output_writes(ten_mhz, {5U, PLL_B, DRIVE_2MA})),
         si5351_result::done);
-    ASSERT_EQ(bus.log.size(), 14U);
-    EXPECT_EQ(bus.log[6], (transaction{'w', {177U, 0x80U}}));
-    EXPECT_EQ(std::vector<transaction>(bus.log.begin() + 7, bus.log.begin() + 11),
+    ASSERT_EQ(bus.log.size(), 15U);
+    EXPECT_EQ(bus.log[7], (transaction{'w', {177U, 0x80U}}));
+    EXPECT_EQ(std::vector<transaction>(bus.log.begin() + 8, bus.log.begin() + 12),
               status_polls({0x40U, 0x00U}));
-    EXPECT_EQ(bus.log[13], (transaction{'w', {3U, 0x00U}}));
+    EXPECT_EQ(bus.log[14], (transaction{'w', {3U, 0x00U}}));
 }
 
 // A chip that stops answering at any transaction, the polls included:
@@ -464,8 +465,8 @@ TEST_P(NackLocked, StopsTheRestUnwritten)
     EXPECT_EQ(bus.log.size(), GetParam());
 }
 
-// 7 transactions of writes, 3 polls of 2, 3 to enable.
-INSTANTIATE_TEST_SUITE_P(I2c, NackLocked, testing::Range(1U, 17U),
+// 8 transactions of writes, 3 polls of 2, 3 to enable.
+INSTANTIATE_TEST_SUITE_P(I2c, NackLocked, testing::Range(1U, 18U),
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "at_transaction_" + std::to_string(row.param);
                          });
@@ -530,8 +531,15 @@ const call_row refused_rows[] = {
      }},
     {"configure_of_a_failed_plan",
      [](const si5351_chip<model_bus>& chip) {
-         return si5351_configure(chip, configuration_writes(plan_outputs(request_of(1000U)),
-                                                            DRIVE_8MA, CRYSTAL_LOAD_10PF));
+         return si5351_configure(chip,
+                                 configuration_writes(plan_outputs(request_of(1000U)), DRIVE_8MA,
+                                                      crystal_reference(CRYSTAL_LOAD_10PF)));
+     }},
+    {"configure_from_clkin_above_100_mhz",
+     [](const si5351_chip<model_bus>& chip) {
+         return si5351_configure(
+             chip, configuration_writes(plan_outputs(request_of(10000000U)), DRIVE_8MA,
+                                        clkin_reference(100000001U)));
      }},
     {"set_output_of_output_6",
      [](const si5351_chip<model_bus>& chip) {
@@ -608,8 +616,9 @@ const call_row every_call_rows[] = {
      [](const si5351_chip<model_bus>& chip) { return si5351_wait_locked(chip, LOL_A | LOL_B); }},
     {"configure",
      [](const si5351_chip<model_bus>& chip) {
-         return si5351_configure(chip, configuration_writes(plan_outputs(request_of(10000000U)),
-                                                            DRIVE_8MA, CRYSTAL_LOAD_10PF));
+         return si5351_configure(
+             chip, configuration_writes(plan_outputs(request_of(10000000U)), DRIVE_8MA,
+                                        crystal_reference(CRYSTAL_LOAD_10PF)));
      }},
 };
 

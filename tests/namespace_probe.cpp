@@ -17,6 +17,19 @@
 // The public names.
 constexpr int CLOSEST_RATIO_NONE = 1;
 constexpr int CONFIGURATION_WRITE_COUNT = 1;
+constexpr int CLKIN_MAX_HZ = 1;
+constexpr int CLKIN_MIN_HZ = 1;
+constexpr int PLL_A_CLKIN = 1;
+constexpr int PLL_B_CLKIN = 1;
+constexpr int PLL_INPUT_SOURCE = 1;
+constexpr int SPREAD_SPECTRUM = 1;
+constexpr int SSC_EN = 1;
+constexpr int chip_reference = 1;
+constexpr int clkin_divider_code = 1;
+constexpr int clkin_pll_hz = 1;
+constexpr int clkin_reference = 1;
+constexpr int crystal_reference = 1;
+constexpr int reference_input = 1;
 constexpr int CONTROL_REGISTER_COUNT = 1;
 constexpr int CRYSTAL_LOAD = 1;
 constexpr int CRYSTAL_LOAD_6PF = 1;
@@ -239,10 +252,13 @@ constexpr int public_names()
            pll_run_writes + pll_select + register_write + retune_action + si5351_at + si5351_chip +
            si5351_configure + si5351_enable_output + si5351_read + si5351_ready + si5351_result +
            si5351_retune + si5351_retuned + si5351_set_output + si5351_set_output_locked +
-           si5351_wait_locked + si5351_wait_ready + si5351_write + writes_change + writes_change_of;
+           si5351_wait_locked + si5351_wait_ready + si5351_write + writes_change +
+           writes_change_of + CLKIN_MAX_HZ + CLKIN_MIN_HZ + PLL_A_CLKIN + PLL_B_CLKIN +
+           PLL_INPUT_SOURCE + SPREAD_SPECTRUM + SSC_EN + chip_reference + clkin_divider_code +
+           clkin_pll_hz + clkin_reference + crystal_reference + reference_input;
 }
 
-static_assert(public_names() == 114, "every public name is this file's own at global scope");
+static_assert(public_names() == 127, "every public name is this file's own at global scope");
 
 namespace probe {
 

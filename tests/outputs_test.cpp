@@ -228,7 +228,8 @@ TEST_P(RefusedRows, NoPlanAndEveryFieldZero)
 {
     const outputs_plan plan = plan_outputs(GetParam().request);
     EXPECT_EQ(plan, outputs_plan{});
-    EXPECT_EQ(configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF).count, 0U);
+    EXPECT_EQ(configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF)).count,
+              0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, RefusedRows, testing::ValuesIn(refused_rows),
@@ -300,19 +301,20 @@ TEST(ConfigurationWrites, TwoAbove150MhzAnd10Mhz)
     const outputs_plan plan = plan_outputs(
         {25000000U, {200000000U, 160000000U, 10000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}});
     const std::vector<register_write> expected = {
-        {3U, 0xFFU},   {16U, 0x80U},  {17U, 0x80U},  {18U, 0x80U},  {19U, 0x80U},  {20U, 0x80U},
-        {21U, 0x80U},  {22U, 0x80U},  {23U, 0x80U},  {183U, 0x92U}, {26U, 0x00U},  {27U, 0x01U},
-        {28U, 0x00U},  {29U, 0x0EU},  {30U, 0x00U},  {31U, 0x00U},  {32U, 0x00U},  {33U, 0x00U},
-        {34U, 0x00U},  {35U, 0x05U},  {36U, 0x00U},  {37U, 0x0AU},  {38U, 0xCCU},  {39U, 0x00U},
-        {40U, 0x00U},  {41U, 0x04U},  {42U, 0x00U},  {43U, 0x01U},  {44U, 0x0CU},  {45U, 0x00U},
-        {46U, 0x00U},  {47U, 0x00U},  {48U, 0x00U},  {49U, 0x00U},  {50U, 0x00U},  {51U, 0x01U},
-        {52U, 0x0CU},  {53U, 0x00U},  {54U, 0x00U},  {55U, 0x00U},  {56U, 0x00U},  {57U, 0x00U},
-        {58U, 0x00U},  {59U, 0x01U},  {60U, 0x00U},  {61U, 0x26U},  {62U, 0x00U},  {63U, 0x00U},
-        {64U, 0x00U},  {65U, 0x00U},  {165U, 0x00U}, {166U, 0x00U}, {167U, 0x00U}, {168U, 0x00U},
-        {169U, 0x00U}, {170U, 0x00U}, {16U, 0x4DU},  {17U, 0x6DU},  {18U, 0x4DU},  {19U, 0x80U},
-        {20U, 0x80U},  {21U, 0x80U},  {177U, 0xA0U}, {3U, 0xF8U},
+        {3U, 0xFFU},   {15U, 0x00U},  {16U, 0x80U},  {17U, 0x80U},  {18U, 0x80U},  {19U, 0x80U},
+        {20U, 0x80U},  {21U, 0x80U},  {22U, 0x80U},  {23U, 0x80U},  {183U, 0x92U}, {149U, 0x00U},
+        {26U, 0x00U},  {27U, 0x01U},  {28U, 0x00U},  {29U, 0x0EU},  {30U, 0x00U},  {31U, 0x00U},
+        {32U, 0x00U},  {33U, 0x00U},  {34U, 0x00U},  {35U, 0x05U},  {36U, 0x00U},  {37U, 0x0AU},
+        {38U, 0xCCU},  {39U, 0x00U},  {40U, 0x00U},  {41U, 0x04U},  {42U, 0x00U},  {43U, 0x01U},
+        {44U, 0x0CU},  {45U, 0x00U},  {46U, 0x00U},  {47U, 0x00U},  {48U, 0x00U},  {49U, 0x00U},
+        {50U, 0x00U},  {51U, 0x01U},  {52U, 0x0CU},  {53U, 0x00U},  {54U, 0x00U},  {55U, 0x00U},
+        {56U, 0x00U},  {57U, 0x00U},  {58U, 0x00U},  {59U, 0x01U},  {60U, 0x00U},  {61U, 0x26U},
+        {62U, 0x00U},  {63U, 0x00U},  {64U, 0x00U},  {65U, 0x00U},  {165U, 0x00U}, {166U, 0x00U},
+        {167U, 0x00U}, {168U, 0x00U}, {169U, 0x00U}, {170U, 0x00U}, {16U, 0x4DU},  {17U, 0x6DU},
+        {18U, 0x4DU},  {19U, 0x80U},  {20U, 0x80U},  {21U, 0x80U},  {177U, 0xA0U}, {3U, 0xF8U},
     };
-    EXPECT_EQ(writes_of(configuration_writes(plan, DRIVE_4MA, CRYSTAL_LOAD_8PF)), expected);
+    EXPECT_EQ(writes_of(configuration_writes(plan, DRIVE_4MA, crystal_reference(CRYSTAL_LOAD_8PF))),
+              expected);
 }
 
 // A quadrature pair: its phases, bit 6 clear for both, PLL A reset alone.
@@ -321,9 +323,9 @@ TEST(ConfigurationWrites, QuadraturePairPhasesAndModes)
     const outputs_plan plan =
         plan_outputs({25000000U, {0U, 0U, 0U, 0U, 7074000U, 7074000U}, {N, N, N, N, N, 4U}});
     const std::vector<register_write> writes =
-        writes_of(configuration_writes(plan, DRIVE_2MA, CRYSTAL_LOAD_6PF));
-    ASSERT_EQ(writes.size(), 1U + 8U + 1U + 8U + 2U * 8U + 6U + 6U + 1U + 1U);
-    EXPECT_EQ(writes[9], (register_write{183U, 0x52U}));
+        writes_of(configuration_writes(plan, DRIVE_2MA, crystal_reference(CRYSTAL_LOAD_6PF)));
+    ASSERT_EQ(writes.size(), 1U + 1U + 8U + 1U + 1U + 8U + 2U * 8U + 6U + 6U + 1U + 1U);
+    EXPECT_EQ(writes[10], (register_write{183U, 0x52U}));
     const std::vector<register_write> tail(writes.end() - 14, writes.end());
     const std::vector<register_write> expected = {
         {165U, 0U},   {166U, 0U},   {167U, 0U},    {168U, 0U},   {169U, 0U},
@@ -341,9 +343,12 @@ TEST(ConfigurationWrites, SixOutputsTakeEveryWrite)
                       {200000000U, 160000000U, 10000000U, 12000000U, 20000000U, 25000000U},
                       {N, N, N, N, N, N}});
     ASSERT_TRUE(plan.ok);
-    const configuration_writes_list list = configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF);
+    const configuration_writes_list list =
+        configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));
     ASSERT_EQ(list.count, CONFIGURATION_WRITE_COUNT);
-    EXPECT_EQ(list.write[9], (register_write{183U, 0xD2U}));
+    EXPECT_EQ(list.write[1], (register_write{15U, 0x00U}));
+    EXPECT_EQ(list.write[10], (register_write{183U, 0xD2U}));
+    EXPECT_EQ(list.write[11], (register_write{149U, 0x00U}));
     EXPECT_EQ(list.write[CONFIGURATION_WRITE_COUNT - 2U], (register_write{177U, 0xA0U}));
     EXPECT_EQ(list.write[CONFIGURATION_WRITE_COUNT - 1U], (register_write{3U, 0xC0U}));
 }

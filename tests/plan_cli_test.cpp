@@ -96,7 +96,8 @@ plan_cli::arguments parsed(const std::vector<std::string>& args)
 using bytes = std::vector<unsigned>;
 
 // The csv for blocks at pll_first and output_first, the control register at
-// control_address and the reset of the PLL.
+// control_address, spread spectrum off (149 <- 0x00) and the reset of the
+// PLL.
 std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, const bytes& output,
                 unsigned control_address, unsigned control, unsigned reset)
 {
@@ -113,6 +114,7 @@ std::string csv(unsigned pll_first, const bytes& pll, unsigned output_first, con
         add(output_first + i, output.at(i));
     }
     add(control_address, control);
+    add(149U, 0x00U);
     add(177U, reset);
     return text;
 }
@@ -128,17 +130,22 @@ const std::string csv_10_mhz_fixed =
     csv(26U, pll_10_mhz_fixed, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
 // The whole chip's csv, in the order that the register table asks for:
-// every output disabled (3 <- 0xFF) and powered down (16 to 23 <- 0x80),
-// the crystal's load (183), the blocks given (PLL A's at 26, B's at 34,
-// output n's at 42 + 8n), the phases (165 to 170), the controls (16 to 21),
-// the PLLs' reset (177) and the outputs enabled (3).
+// every output disabled (3 <- 0xFF), the PLLs' input (15 <- input: 0x00 for
+// the crystal), every output powered down (16 to 23 <- 0x80), the crystal's
+// load (183, not written for NO_LOAD), spread spectrum off (149 <- 0x00),
+// the blocks given (PLL A's at 26, B's at 34, output n's at 42 + 8n), the
+// phases (165 to 170), the controls (16 to 21), the PLLs' reset (177) and
+// the outputs enabled (3).
 struct block_at {
     unsigned first;
     bytes value;
 };
 
+constexpr unsigned NO_LOAD = 0x100U;
+
 std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const bytes& phases,
-                     const bytes& controls, unsigned reset, unsigned enabled)
+                     const bytes& controls, unsigned reset, unsigned enabled,
+                     unsigned input = 0x00U)
 {
     std::string text = "address,value\n";
     std::array<char, 32> line{};
@@ -147,10 +154,14 @@ std::string chip_csv(unsigned load, const std::vector<block_at>& blocks, const b
         text += line.data();
     };
     add(3U, 0xFFU);
+    add(15U, input);
     for (unsigned n = 0U; n < 8U; ++n) {
         add(16U + n, 0x80U);
     }
-    add(183U, load);
+    if (load != NO_LOAD) {
+        add(183U, load);
+    }
+    add(149U, 0x00U);
     for (const block_at& block : blocks) {
         for (unsigned i = 0U; i < 8U; ++i) {
             add(block.first + i, block.value.at(i));
@@ -1590,7 +1601,8 @@ TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 }
 
 // The csv read back: its two blocks decoded as the register table says,
-// and the frequency they give, for the plan's achieved one.
+// and the frequency they give, for the plan's achieved one; 19 writes, the
+// last spread spectrum off (149 <- 0x00) and then the PLL's reset (177).
 plan_cases::block_output decode_csv(const std::string& text, std::uint32_t reference_hz)
 {
     std::istringstream lines(text);
@@ -1602,6 +1614,7 @@ plan_cases::block_output decode_csv(const std::string& text, std::uint32_t refer
     multisynth_registers pll{};
     multisynth_registers out{};
     unsigned count = 0U;
+    std::vector<std::pair<unsigned, unsigned>> writes;
     while (std::getline(lines, line)) {
         unsigned address = 0U;
         unsigned value = 0U;
@@ -1615,10 +1628,12 @@ plan_cases::block_output decode_csv(const std::string& text, std::uint32_t refer
             out.value[address - 42U] = static_cast<std::uint8_t>(value);
         }
         // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
+        writes.emplace_back(address, value);
         ++count;
     }
     plan_cases::block_output result = plan_cases::output_of(reference_hz, pll, out);
-    result.ok = result.ok && count == 18U;
+    result.ok = result.ok && count == 19U && writes.at(17U) == std::make_pair(149U, 0x00U) &&
+                writes.at(18U).first == 177U;
     return result;
 }
 
@@ -1676,6 +1691,7 @@ TEST(PlanCsv, DecodesToThePlansAchievedFrequency)
 struct chip_image {
     std::string fault;  // empty when the csv is sound and in the table's order
     std::array<unsigned, 256> value{};
+    bool wrote_load = false;  // register 183 written: a crystal
 };
 
 chip_image decode_chip_csv(const std::string& text)
@@ -1699,25 +1715,32 @@ chip_image decode_chip_csv(const std::string& text)
         writes.emplace_back(address, value);
         image.value.at(address) = value;
     }
-    // Disabled and powered down first, the load, the blocks and phases,
-    // the controls, the resets, and last the outputs enabled.
+    // Disabled first, the PLLs' input, powered down, the load where there
+    // is a crystal, spread spectrum off, the blocks and phases, the
+    // controls, the resets, and last the outputs enabled.
     const auto in = [](unsigned a, unsigned first, unsigned last) {
         return a >= first && a <= last;
     };
-    if (writes.size() < 13U + 12U || writes.front() != std::make_pair(3U, 0xFFU) ||
-        writes.back().first != 3U || writes.at(writes.size() - 2U).first != 177U ||
-        writes.at(9U) != std::make_pair(183U, image.value.at(183U))) {
+    image.wrote_load = writes.size() > 10U && writes.at(10U).first == 183U;
+    const std::size_t head = image.wrote_load ? 12U : 11U;  // the writes before the blocks
+    if (writes.size() < head + 14U || writes.front() != std::make_pair(3U, 0xFFU) ||
+        writes.at(1U).first != 15U || writes.back().first != 3U ||
+        writes.at(writes.size() - 2U).first != 177U) {
         image.fault = "out of order";
         return image;
     }
-    for (unsigned i = 1U; i <= 8U; ++i) {
-        if (writes.at(i) != std::make_pair(15U + i, 0x80U)) {
+    if (writes.at(head - 1U) != std::make_pair(149U, 0x00U)) {
+        image.fault = "spread spectrum is not off before the PLLs' blocks";
+        return image;
+    }
+    for (unsigned i = 2U; i <= 9U; ++i) {
+        if (writes.at(i) != std::make_pair(14U + i, 0x80U)) {
             image.fault = "an output is not powered down first";
             return image;
         }
     }
     const std::size_t controls = writes.size() - 8U;
-    for (std::size_t i = 10U; i < writes.size() - 2U; ++i) {
+    for (std::size_t i = head; i < writes.size() - 2U; ++i) {
         const unsigned a = writes.at(i).first;
         const bool block_or_phase = in(a, 26U, 89U) || in(a, 165U, 170U);
         if (i < controls ? !block_or_phase : a != 16U + (i - controls)) {
@@ -1821,7 +1844,8 @@ output_claim claim_of(const std::string& text, unsigned n)
 struct chip_row {
     const char* name;
     std::uint32_t reference_hz;
-    std::vector<std::string> args;  // N=FREQUENCY operands as digits, and options
+    std::vector<std::string> args;    // N=FREQUENCY operands as digits, and options
+    std::uint32_t clkin_pll_hz = 0U;  // with --clkin, the frequency at the PLLs
 };
 
 const chip_row chip_rows[] = {
@@ -1851,6 +1875,12 @@ void PrintTo(const chip_row& row, std::ostream* out)
     *out << row.name;
 }
 
+// The frequency at the PLLs: the crystal's, or the one from CLKIN.
+std::uint32_t pll_reference_of(const chip_row& row)
+{
+    return row.clkin_pll_hz != 0U ? row.clkin_pll_hz : row.reference_hz;
+}
+
 class ChipCsv : public testing::TestWithParam<chip_row> {};
 
 // What a row asks for, read from its arguments: the outputs wanted, the
@@ -1860,6 +1890,7 @@ struct chip_request {
     std::array<unsigned, 6> lags = {0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU, 0xFFU};
     unsigned drive = 3U;
     unsigned load = 0xD2U;
+    bool clkin = false;
 };
 
 chip_request request_of(const chip_row& row)
@@ -1873,6 +1904,8 @@ chip_request request_of(const chip_row& row)
             q.lags.at(n) = m;
         } else if (a == "--drive=4" || a == "-d2") {
             q.drive = a == "-d2" ? 0U : 1U;
+        } else if (a == "--clkin") {
+            q.clkin = true;
         } else if (a == "--crystal-load=8" || a == "--crystal-load=6") {
             q.load = a == "--crystal-load=8" ? 0x92U : 0x52U;
         } else if (std::sscanf(a.c_str(), "%u=%lu", &n, &hz) == 2) {
@@ -1966,7 +1999,7 @@ testing::AssertionResult output_as_asked(const chip_image& image, const std::str
         return testing::AssertionFailure() << n << " not in the text as asked:\n" << text;
     }
     const testing::AssertionResult held =
-        on ? output_holds(image, claim, row.reference_hz, q.wanted.at(n), n, q.drive)
+        on ? output_holds(image, claim, pll_reference_of(row), q.wanted.at(n), n, q.drive)
            : testing::AssertionSuccess();
     if (!held) {
         return testing::AssertionFailure() << n << ": " << held.message();
@@ -1975,12 +2008,40 @@ testing::AssertionResult output_as_asked(const chip_image& image, const std::str
                                  : testing::AssertionSuccess();
 }
 
-// Every output as asked, the load, and each used PLL reset.
+// The PLLs' input: from a crystal register 15 0x00 and the load written;
+// from CLKIN no load, and register 15 0x0C (both PLLs on CLKIN) with the
+// divider's code in bits 7:6, 2^code the row's CLKIN over the frequency at
+// the PLLs that the row gives.
+testing::AssertionResult input_as_asked(const chip_image& image, const chip_row& row,
+                                        const chip_request& q)
+{
+    if (!q.clkin) {
+        return image.value.at(15U) == 0x00U && image.wrote_load && image.value.at(183U) == q.load
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure()
+                         << "register 15 0x" << std::hex << image.value.at(15U) << ", load 0x"
+                         << image.value.at(183U);
+    }
+    unsigned code = 0U;
+    while ((std::uint64_t{row.clkin_pll_hz} << code) < row.reference_hz) {
+        ++code;
+    }
+    if ((std::uint64_t{row.clkin_pll_hz} << code) != row.reference_hz || image.wrote_load ||
+        image.value.at(15U) != (0x0CU | code << 6U)) {
+        return testing::AssertionFailure() << "register 15 0x" << std::hex << image.value.at(15U)
+                                           << (image.wrote_load ? ", a load written" : "");
+    }
+    return testing::AssertionSuccess();
+}
+
+// Every output as asked, the PLLs' input and the load, and each used PLL
+// reset.
 testing::AssertionResult chip_holds(const chip_image& image, const std::string& text,
                                     const chip_row& row, const chip_request& q)
 {
-    if (image.value.at(183U) != q.load) {
-        return testing::AssertionFailure() << "load 0x" << std::hex << image.value.at(183U);
+    const testing::AssertionResult input = input_as_asked(image, row, q);
+    if (!input) {
+        return input;
     }
     unsigned resets = 0U;
     for (unsigned n = 0U; n < 6U; ++n) {

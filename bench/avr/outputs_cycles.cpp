@@ -94,7 +94,7 @@ uint32_t cycles_of_configuration(const outputs_request& request)
     __asm__ volatile("" : : "m"(copy) : "memory");
     const outputs_plan plan = plan_outputs(copy);
     const configuration_writes_list writes =
-        configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF);
+        configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));
     __asm__ volatile("" : : "m"(writes) : "memory");
     return cycles_since(start);
 }

@@ -23,8 +23,8 @@ int main()
         request.lags[n] = lags[n];
     }
 #if WITH_CALL
-    const configuration_writes_list list =
-        configuration_writes(plan_outputs(request), DRIVE_8MA, CRYSTAL_LOAD_10PF);
+    const configuration_writes_list list = configuration_writes(
+        plan_outputs(request), DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));
     for (uint8_t i = 0U; i < list.count; ++i) {
         bytes[2U * i] = list.write[i].address;
         bytes[2U * i + 1U] = list.write[i].value;

@@ -66,7 +66,8 @@ void setup()
         Serial.print(F("error: the Si5351 never finished its start-up\n"));
         return;
     }
-    switch (si5351_configure(chip, configuration_writes(plan, DRIVE_8MA, CRYSTAL_LOAD_10PF))) {
+    switch (si5351_configure(
+        chip, configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF)))) {
         case si5351_result::done:
             Serial.print(F("ok\n"));
             break;

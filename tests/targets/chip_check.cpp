@@ -11,8 +11,8 @@
 // BUSY_UNTIL), then made one sequence of writes: register 3 with output 0's
 // disable bit set and the other bits as they were (REGISTER_3), PLL A's
 // block as one burst, output 0's block as one burst, its control register,
-// PLL A's reset, register 3 with the bit clear again, once the status read
-// PLL A locked; and CLK0's frequency, decoded from the final register image
+// register 149 <- 0x00 (spread spectrum off), PLL A's reset, register 3 with the bit clear again,
+// once the status read PLL A locked; and CLK0's frequency, decoded from the final register image
 // alone, is the plan's achieved one.
 //
 // none: the sketch read the chip's status and wrote nothing, as for a chip
@@ -39,8 +39,9 @@
 // on the bus is printed on stdout.
 //
 // clocks: the sketch waited for the chip's start-up, then configured every
-// output in one sequence: register 3 <- 0xFF (all disabled), 16 to 23 <-
-// 0x80 (powered down), 183 <- LOAD (the crystal's load), PLL A's block if
+// output in one sequence: register 3 <- 0xFF (all disabled), 15 <- 0x00
+// (the PLLs on the crystal), 16 to 23 <- 0x80 (powered down), 183 <- LOAD
+// (the crystal's load), 149 <- 0x00 (spread spectrum off), PLL A's block if
 // an output runs on it, then PLL B's, the block of each output that is on,
 // in output order, 165 to 170 <- 0 (no output lags), the controls 16 to 21,
 // 177 <- the reset of the PLLs in use, and, once the status read them
@@ -163,7 +164,7 @@ void check_sequence(const std::vector<event>& events, std::size_t first, std::si
     for (unsigned r = 42U; r < 50U; ++r) {
         order.push_back(r);
     }
-    order.insert(order.end(), {16U, 177U, 3U});
+    order.insert(order.end(), {16U, 149U, 177U, 3U});
     if (writes.size() != order.size()) {
         fail(what + ": " + std::to_string(writes.size()) + " writes, not " +
              std::to_string(order.size()));
@@ -192,7 +193,10 @@ void check_sequence(const std::vector<event>& events, std::size_t first, std::si
             }
         }
     }
-    if (writes[18]->value != PLL_A_RESET) {
+    if (writes[18]->value != 0x00U) {
+        fail(what + ": register 149 is not 0x00: spread spectrum is not off");
+    }
+    if (writes[19]->value != PLL_A_RESET) {
         fail(what + ": register 177 does not reset PLL A");
     }
 }
@@ -734,11 +738,11 @@ std::string hz_of(const image_output& out)
 std::vector<unsigned> configuration_order(const std::vector<image_output>& outputs, bool pll_a,
                                           bool pll_b)
 {
-    std::vector<unsigned> order = {3U};
+    std::vector<unsigned> order = {3U, 15U};
     for (unsigned r = 16U; r < 24U; ++r) {
         order.push_back(r);
     }
-    order.push_back(183U);
+    order.insert(order.end(), {183U, 149U});
     if (pll_a) {
         for (unsigned r = PLL_A_REGISTERS; r < PLL_A_REGISTERS + 8U; ++r) {
             order.push_back(r);
@@ -800,13 +804,16 @@ void check_configuration_writes(const chip_log& log, const std::vector<image_out
     if (value(0U) != 0xFFU) {
         fail("register 3 is not 0xFF first: the outputs are not all disabled");
     }
-    for (std::size_t i = 1U; i < 9U; ++i) {
+    if (value(1U) != 0x00U || value(11U) != 0x00U) {
+        fail("register 15 or 149 is not 0x00: the PLLs not on the crystal, or spread spectrum on");
+    }
+    for (std::size_t i = 2U; i < 10U; ++i) {
         if (value(i) != 0x80U) {
             fail("register " + std::to_string(order[i]) + " is not 0x80 first: not powered down");
         }
     }
-    if (value(9U) != load) {
-        fail("register 183 is " + std::to_string(value(9U)) + ", not the load " +
+    if (value(10U) != load) {
+        fail("register 183 is " + std::to_string(value(10U)) + ", not the load " +
              std::to_string(load));
     }
     for (std::size_t i = order.size() - 14U; i < order.size() - 8U; ++i) {

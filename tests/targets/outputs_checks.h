@@ -76,13 +76,13 @@ public:
 
 private:
     // The writes of plan, with the sample's drive and load for i, into
-    // results; true when there are as many as the plan gives: 1 + 8 + 1, 8
-    // for each used PLL and each output that is on, 6 + 6 + 1 + 1 (none
-    // without a plan).
+    // results; true when there are as many as the plan gives: 1 + 1 + 8 +
+    // 1 + 1, 8 for each used PLL and each output that is on, 6 + 6 + 1 + 1
+    // (none without a plan).
     static bool add_writes(cases::digest& results, const outputs_plan& plan, uint32_t i)
     {
         const configuration_writes_list writes = configuration_writes(
-            plan, outputs_cases::sample_drive(i), outputs_cases::sample_load(i));
+            plan, outputs_cases::sample_drive(i), crystal_reference(outputs_cases::sample_load(i)));
         results.add(writes.count);
         for (uint8_t k = 0U; k < writes.count && k < CONFIGURATION_WRITE_COUNT; ++k) {
             // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): k is below both
@@ -93,7 +93,7 @@ private:
         for (const output_setting& s : plan.output) {
             blocks += s.on ? 1U : 0U;
         }
-        return writes.count == (plan.ok ? 24U + 8U * blocks : 0U);
+        return writes.count == (plan.ok ? 26U + 8U * blocks : 0U);
     }
 
     static void add_plan(cases::digest& results, const outputs_plan& plan)
