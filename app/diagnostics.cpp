@@ -227,6 +227,18 @@ int report(std::FILE* err, const problem& error)
             put_option(err, error);
             std::fputs(misused_option(error.what), err);
             break;
+        case problem::kind::not_with_option:
+            std::fputs("option ", err);
+            put_option(err, error);
+            std::fputs(" does not go with ", err);
+            put_quoted(err, error.previous);
+            break;
+        case problem::kind::clkin_not_whole:
+            std::fputs("invalid reference ", err);
+            put_quoted(err, error.given);
+            std::fprintf(err, ": %" PRIu32 " Hz divided by %u for the PLLs is not whole hertz",
+                         error.value, 1U << clkin_divider_code(error.value));
+            break;
         case problem::kind::missing_operand:
             std::fputs("missing FREQUENCY", err);
             break;
@@ -267,10 +279,11 @@ int report_no_plan(std::FILE* err, const request& wanted)
         const chip_request& chip = wanted.chip;
         std::fputs("no plan for ", err);
         put_outputs(err, chip);
-        std::fprintf(err,
-                     " from a %" PRIu32
-                     " Hz reference: no choice of their PLLs and dividers gives them all",
-                     wanted.reference_hz);
+        std::fprintf(err, " from a %" PRIu32 " Hz reference", wanted.reference_hz);
+        if (chip.clkin) {
+            std::fprintf(err, " (%" PRIu32 " Hz at the PLLs)", pll_reference_hz(wanted));
+        }
+        std::fputs(": no choice of their PLLs and dividers gives them all", err);
         put_quadrature_limits(err, chip);
     } else {
         std::fprintf(err,

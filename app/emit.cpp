@@ -141,22 +141,38 @@ ppb_error chip_error(std::uint32_t reference_hz, const outputs_plan& chip, const
     return error_of(achieved, denominator, wanted_hz);
 }
 
+// After the whole chip's reference: the crystal's load, or the CLKIN
+// divider and the frequency at the PLLs; then the drive.
+void put_chip_reference(std::FILE* out, const request& wanted)
+{
+    const chip_request& chip = wanted.chip;
+    if (chip.clkin) {
+        std::fprintf(out, ", CLKIN divided by %u: %" PRIu32 " Hz at the PLLs",
+                     1U << clkin_divider_code(wanted.reference_hz), pll_reference_hz(wanted));
+    } else {
+        std::fputs(", crystal load ", out);
+        put_value(out, CRYSTAL_LOAD_RULE, chip.load);
+        std::fputs(" pF", out);
+    }
+    std::fputs(", drive ", out);
+    put_value(out, DRIVE_RULE, chip.drive);
+    std::fputs(" mA", out);
+}
+
 // The whole chip's plan as text, before its writes.
 void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& plan)
 {
     const chip_request& chip = wanted.chip;
-    std::fprintf(out, "outputs from a %" PRIu32 " Hz reference, crystal load ",
-                 wanted.reference_hz);
-    put_value(out, CRYSTAL_LOAD_RULE, chip.load);
-    std::fputs(" pF, drive ", out);
-    put_value(out, DRIVE_RULE, chip.drive);
-    std::fputs(" mA\n", out);
+    const std::uint32_t pll_hz = pll_reference_hz(wanted);
+    std::fprintf(out, "outputs from a %" PRIu32 " Hz reference", wanted.reference_hz);
+    put_chip_reference(out, wanted);
+    std::fputc('\n', out);
     for (std::size_t k = 0U; k < std::size(plan.pll); ++k) {
         const divider_ratio& pll = slot(plan.pll, k);
         if (slot(plan.pll_used, k)) {
             std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
                          k == 0U ? 'A' : 'B', pll.a, pll.b, pll.c);
-            print_exact(out, wanted.reference_hz * numerator_of(pll), pll.c);
+            print_exact(out, pll_hz * numerator_of(pll), pll.c);
             std::fputc('\n', out);
         }
     }
@@ -170,7 +186,7 @@ void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& pl
         if (leading != NOT_LAGGING) {
             std::fprintf(out, "90 degrees behind output %u, ", static_cast<unsigned>(leading));
         }
-        const ppb_error e = chip_error(wanted.reference_hz, plan, o, slot(chip.output_hz, n));
+        const ppb_error e = chip_error(pll_hz, plan, o, slot(chip.output_hz, n));
         if (e.exact) {
             std::fputs("exact", out);
         } else {
@@ -191,11 +207,9 @@ void put_chip_comment(std::FILE* out, const request& wanted)
     const chip_request& chip = wanted.chip;
     std::fprintf(out, "/* %s: ", program_name);
     put_outputs(out, chip);
-    std::fprintf(out, " from %" PRIu32 " Hz, crystal load ", wanted.reference_hz);
-    put_value(out, CRYSTAL_LOAD_RULE, chip.load);
-    std::fputs(" pF, drive ", out);
-    put_value(out, DRIVE_RULE, chip.drive);
-    std::fputs(" mA */\n", out);
+    std::fprintf(out, " from %" PRIu32 " Hz", wanted.reference_hz);
+    put_chip_reference(out, wanted);
+    std::fputs(" */\n", out);
 }
 
 // Whether every output of the whole chip is given.

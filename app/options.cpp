@@ -23,7 +23,8 @@ constexpr std::uint32_t DEFAULT_REFERENCE_HZ = 25000000U;
 
 const std::array<option_entry, OPTION_COUNT> options = {{
     {option_id::reference, 'r', "reference", "HZ", REFERENCE_RULE, DEFAULT_REFERENCE_HZ,
-     "the reference at the PLL's input, {range}\n(default {default})"},
+     "the reference at the PLL's input, {range}\n(default {default}); with --clkin, CLKIN's,\n"
+     "10 MHz to 100 MHz"},
     {option_id::output, 'o', "output", "N", OUTPUT_RULE, 0U,
      "the output, {range} (default {default})"},
     {option_id::pll, 'p', "pll", "A|B", PLL_RULE, PLL_A,
@@ -38,6 +39,9 @@ const std::array<option_entry, OPTION_COUNT> options = {{
     {option_id::crystal_load, '\0', "crystal-load", "PF", CRYSTAL_LOAD_RULE, CRYSTAL_LOAD_10PF,
      "with N=FREQUENCY operands: the crystal's load\ncapacitance in pF, {range} (default "
      "{default})"},
+    {option_id::clkin, '\0', "clkin", nullptr, CLKIN_RULE, 0U,
+     "with N=FREQUENCY operands: the reference is a\nclock into CLKIN, {range}, which "
+     "the PLLs\ntake divided by 1, 2 or 4 to 40 MHz or less"},
     {option_id::fixed_denominator, '\0', "fixed-denominator", nullptr, NO_RULE, 0U,
      "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY (default: the "
      "exact plan)"},
@@ -139,7 +143,9 @@ void print_usage(std::FILE* out)
         "Keywords are taken in any case (-p b, -f CSV), numbers with leading zeros\n"
         "(-o 01) and the drive and the load with or without a unit (-d 8mA, 10pF).\n"
         "--output, --pll and --fixed-denominator go with FREQUENCY alone; the drive\n"
-        "sets every output.\n"
+        "sets every output. --clkin is for a part with a CLKIN pin, fed by an external\n"
+        "oscillator or a 10 MHz reference, and not with --crystal-load: the part\n"
+        "with a crystal alone has no CLKIN.\n"
         "\n"
         "Exit status: 0 when the writes were printed, 1 when there is no plan (for\n"
         "FREQUENCY, with --fixed-denominator alone) or the output could not be\n"

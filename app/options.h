@@ -20,6 +20,7 @@ enum class option_id : std::uint8_t {
     format,
     quadrature,
     crystal_load,
+    clkin,
     fixed_denominator,
     help,
     version,

@@ -39,7 +39,15 @@ struct reading {
     // go only with one kind of operand.
     std::array<bool, OPTION_COUNT> given{};
     std::array<problem, OPTION_COUNT> written{};
+    // The reference as given, read once every option is: its range is
+    // CLKIN's where --clkin stands anywhere among them.
+    const char* reference = nullptr;
 };
+
+bool given(const reading& r, option_id id)
+{
+    return slot(r.given, static_cast<std::size_t>(id));
+}
 
 void apply(option_id id, std::uint32_t value, std::string_view text, reading& r)
 {
@@ -69,6 +77,9 @@ void apply(option_id id, std::uint32_t value, std::string_view text, reading& r)
             break;
         case option_id::crystal_load:
             set.chip.load = static_cast<crystal_load>(value);
+            break;
+        case option_id::clkin:
+            set.chip.clkin = true;
             break;
         case option_id::fixed_denominator:
             one.fixed_denominator = true;
@@ -243,7 +254,7 @@ void read_frequency(const operand_list& operands, reading& r)
         several_outputs(operands, error);
         return;
     }
-    if (misplaced_option(r, {option_id::quadrature, option_id::crystal_load},
+    if (misplaced_option(r, {option_id::quadrature, option_id::crystal_load, option_id::clkin},
                          problem::kind::needs_outputs, error)) {
         return;
     }
@@ -316,6 +327,11 @@ void read_outputs(const operand_list& operands, reading& r)
                          problem::kind::not_with_outputs, error)) {
         return;
     }
+    if (given(r, option_id::clkin) &&
+        misplaced_option(r, {option_id::crystal_load}, problem::kind::not_with_option, error)) {
+        error.previous = slot(r.written, static_cast<std::size_t>(option_id::clkin)).given;
+        return;
+    }
     chip_request& chip = r.parsed.wanted.chip;
     std::array<const char*, OUTPUT_COUNT> given_as{};
     for (std::size_t i = 0U; i < operands.output_count; ++i) {
@@ -345,6 +361,24 @@ void read_outputs(const operand_list& operands, reading& r)
     r.parsed.wanted.whole_chip = true;
     chip.drive = r.drive;
     read_pairs(r, chip.output_hz, chip.lags, error);
+}
+
+// The reference, given or not: 10 MHz to 40 MHz from a crystal, 10 MHz to
+// 100 MHz into CLKIN, whose divided value must be whole hertz.
+void read_reference(reading& r)
+{
+    problem& error = r.parsed.error;
+    std::uint32_t& hz = r.parsed.wanted.reference_hz;
+    const bool clkin = given(r, option_id::clkin);
+    if (r.reference != nullptr &&
+        !read_value(clkin ? CLKIN_RULE : REFERENCE_RULE, r.reference, hz, error)) {
+        return;
+    }
+    if (clkin && clkin_pll_hz(hz) == 0U) {
+        error.what = problem::kind::clkin_not_whole;
+        error.given = r.reference;
+        error.value = hz;
+    }
 }
 
 // The request that the operands make.
@@ -396,9 +430,15 @@ arguments parse(int argc, const char* const* argv)
             use.value = argument(argv, ++i);
         }
         std::uint32_t value = 0U;
-        if (read_value(use.option->rule, use.value, value, parsed.error)) {
+        if (use.option->id == option_id::reference) {
+            r.reference = use.value;
+            take(*use.option, use.written, value, use.value, r);
+        } else if (read_value(use.option->rule, use.value, value, parsed.error)) {
             take(*use.option, use.written, value, use.value, r);
         }
+    }
+    if (parsed.error.what == problem::kind::none) {
+        read_reference(r);
     }
     if (parsed.error.what == problem::kind::none && parsed.wanted.act == action::plan) {
         read_operands(operands, r);

@@ -30,7 +30,7 @@ plan_result plan_chip(const request& wanted)
     const chip_request& chip = wanted.chip;
     plan_result result;
     outputs_request asked{};
-    asked.reference_hz = wanted.reference_hz;
+    asked.reference_hz = pll_reference_hz(wanted);
     // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): outputs 0 to 5
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
         asked.lags[n] = slot(chip.lags, n);
@@ -39,8 +39,9 @@ plan_result plan_chip(const request& wanted)
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     result.chip = plan_outputs(asked);
     result.ok = result.chip.ok;
-    const configuration_writes_list writes =
-        configuration_writes(result.chip, chip.drive, crystal_reference(chip.load));
+    const configuration_writes_list writes = configuration_writes(
+        result.chip, chip.drive,
+        chip.clkin ? clkin_reference(wanted.reference_hz) : crystal_reference(chip.load));
     result.writes = writes_of(writes.write, writes.count);
     return result;
 }
@@ -61,6 +62,12 @@ plan_result plan_one(const request& wanted)
 }
 
 }  // namespace
+
+std::uint32_t pll_reference_hz(const request& wanted)
+{
+    return wanted.whole_chip && wanted.chip.clkin ? clkin_pll_hz(wanted.reference_hz)
+                                                  : wanted.reference_hz;
+}
 
 plan_result plan(const request& wanted)
 {

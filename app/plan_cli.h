@@ -49,21 +49,22 @@ struct output_request {
 
 // N=FREQUENCY operands: every output at once (plan_outputs), the writes
 // configuration_writes', with one drive for them all, the crystal's load
-// and each output's lag (lags[n] = m: output n is 90 degrees behind
-// output m).
+// or a reference into CLKIN (clkin), and each output's lag (lags[n] = m:
+// output n is 90 degrees behind output m).
 struct chip_request {
     std::array<std::uint32_t, OUTPUT_COUNT> output_hz{};  // 0: not given, powered down
     std::array<std::uint8_t, OUTPUT_COUNT> lags{
         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
     output_drive drive = DRIVE_8MA;
     crystal_load load = CRYSTAL_LOAD_10PF;
+    bool clkin = false;
 };
 
 // What the arguments ask for: the settings of every run, and one output's
 // request or the whole chip's, as whole_chip says.
 struct request {
     action act = action::plan;
-    std::uint32_t reference_hz = 0U;
+    std::uint32_t reference_hz = 0U;  // the crystal's, or CLKIN's for chip.clkin
     format form = format::text;
     bool whole_chip = false;
     output_request one;
@@ -88,6 +89,9 @@ struct problem {
         output_twice,      // given: the operand; previous: the one before for its output
         not_with_outputs,  // the option, beside N=FREQUENCY operands
         needs_outputs,     // the option, without N=FREQUENCY operands
+        not_with_option,   // the option, beside the one in previous as written
+        clkin_not_whole,   // given: the reference; value: it in hertz, whose
+                           // division for the PLLs leaves a fraction
         bad_quadrature,    // given: the value; fault: what is wrong with it
     };
     // What is wrong with a quadrature pair M,N, of outputs first and second.
@@ -130,6 +134,10 @@ struct arguments {
 // or "--name VALUE"), operands anywhere among them, "--" ending the options.
 // The first fault found is the one reported.
 arguments parse(int argc, const char* const* argv);
+
+// The frequency at the PLLs: the reference, or for the whole chip from
+// CLKIN, CLKIN's divided (clkin_pll_hz; 0 for one that it refuses).
+std::uint32_t pll_reference_hz(const request& wanted);
 
 // The writes that set one output, or the whole chip.
 constexpr std::size_t MAX_WRITES =

@@ -189,6 +189,7 @@ const std::array<value_rule, RULE_COUNT> rules = {{
     {"format", value_kind::choice, 0U, 0U, nullptr},
     {"quadrature", value_kind::pair, 0U, OUTPUT_COUNT - 1U, nullptr},
     {"crystal load", value_kind::choice, 0U, 0U, "pF"},
+    {"reference", value_kind::hertz, CLKIN_MIN_HZ, CLKIN_MAX_HZ, nullptr},
 }};
 
 const char* const BEYOND_32_BITS = "more than 4294967295 Hz, the most that 32 bits hold";

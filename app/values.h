@@ -50,6 +50,7 @@ enum rule_index : std::size_t {
     FORMAT_RULE,
     QUADRATURE_RULE,
     CRYSTAL_LOAD_RULE,
+    CLKIN_RULE,
     RULE_COUNT,
     NO_RULE = RULE_COUNT,
 };

@@ -218,6 +218,25 @@ const std::string csv_10_mhz_on_output_5 =
 const std::string csv_10_mhz_on_pll_b = csv(34U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x6FU, 0x80U);
 const std::string csv_10_mhz_at_2_ma = csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4CU, 0x20U);
 
+// From CLKIN: register 15 0x0C (both PLLs on CLKIN) with the divider's
+// code in bits 7:6, and no load. 100 MHz is divided by 4 (code 10b): 25 MHz
+// at the PLLs, as from the crystal above. From 10 MHz undivided, 10 MHz on
+// output 0 takes PLL A at 600 MHz, feedback 60 + 0/1, the bytes of divider
+// 60; 7.074 MHz on output 1 PLL B at 608.364 MHz, feedback 60 + 2091/2500
+// (P1 = 7680 + floor(267648 / 2500) - 512 = 7275 = 0x1C6B, P2 = 267648 -
+// 107 * 2500 = 148 = 0x94, P3 = 2500 = 0x9C4), divider 86.
+constexpr unsigned CLKIN_UNDIVIDED = 0x0CU;
+constexpr unsigned CLKIN_BY_4 = 0x8CU;
+const std::string chip_10_mhz_from_clkin_100_mhz =
+    chip_csv(NO_LOAD, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+             {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU, CLKIN_BY_4);
+const bytes pll_7074_khz_from_10_mhz = {0x09, 0xC4, 0x00, 0x1C, 0x6B, 0x00, 0x00, 0x94};
+const std::string chip_10_mhz_7074_khz_from_clkin_10_mhz = chip_csv(
+    NO_LOAD,
+    {{26U, output_10_mhz}, {34U, pll_7074_khz_from_10_mhz}, {42U, output_10_mhz}, {50U, output_86}},
+    {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU,
+    CLKIN_UNDIVIDED);
+
 // 10 MHz alone on output 0 of the whole chip, with a crystal load of 8 pF.
 const std::string chip_10_mhz_at_8_pf =
     chip_csv(LOAD_8PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
@@ -601,6 +620,32 @@ const cli_row cli_rows[] = {
                   "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
                   "             PLL A, divider 60, R 1, fractional, phase 60\n",
                   quadrature_10_mhz(LOAD_10PF), true),
+     ""},
+    // From CLKIN: the divider and the frequency at the PLLs said.
+    {"outputs_text_from_clkin_10_mhz",
+     {"--clkin", "-r", "10MHz", "0=10MHz", "1=7.074MHz"},
+     0,
+     chip_text_of("outputs from a 10000000 Hz reference, CLKIN divided by 1: 10000000 Hz at the "
+                  "PLLs, drive 8 mA\n"
+                  "  PLL A      feedback 60 + 0/1, VCO 600000000 Hz\n"
+                  "  PLL B      feedback 60 + 2091/2500, VCO 608364000 Hz\n"
+                  "  output 0   10000000 Hz, exact\n"
+                  "             PLL A, divider 60, R 1, integer, phase 0\n"
+                  "  output 1   7074000 Hz, exact\n"
+                  "             PLL B, divider 86, R 1, integer, phase 0\n",
+                  chip_10_mhz_7074_khz_from_clkin_10_mhz, true),
+     ""},
+    {"outputs_from_clkin_100_mhz_divided_by_4",
+     {"-r", "100MHz", "--clkin", "-fcsv", "0=10MHz"},
+     0,
+     chip_10_mhz_from_clkin_100_mhz,
+     ""},
+    {"outputs_c_from_clkin_100_mhz",
+     {"-fc", "--clk", "--reference=100MHz", "0=10MHz"},
+     0,
+     c_array("0=10000000 Hz from 100000000 Hz, CLKIN divided by 4: 25000000 Hz at the PLLs, "
+             "drive 8 mA",
+             chip_10_mhz_from_clkin_100_mhz),
      ""},
     // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
     // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
@@ -1123,6 +1168,49 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: option '--crystal-load' needs a value\n"},
+    // CLKIN: N=FREQUENCY operands alone, no crystal load, 10 MHz to 100 MHz
+    // wherever --clkin stands, whole hertz at the PLLs.
+    {"clkin_with_a_frequency",
+     {"--clkin", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--clkin' needs N=FREQUENCY operands\n"},
+    {"clkin_with_crystal_load",
+     {"--crystal-load=8", "0=10MHz", "--clkin"},
+     2,
+     "",
+     "fracdiv-plan: option '--crystal-load' does not go with '--clkin'\n"},
+    {"clkin_with_crystal_load_both_abbreviated",
+     {"--clk", "--crys=6", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--crys' does not go with '--clk'\n"},
+    {"clkin_takes_no_value",
+     {"--clkin=10MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--clkin' takes no value\n"},
+    {"clkin_below_10_mhz",
+     {"-r", "9MHz", "--clkin", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '9MHz': 9000000 Hz is outside 10 MHz to 100 MHz\n"},
+    {"clkin_above_100_mhz",
+     {"-r", "101MHz", "--clkin", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '101MHz': 101000000 Hz is outside 10 MHz to 100 MHz\n"},
+    {"above_40_mhz_without_clkin",
+     {"-r", "100MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '100MHz': 100000000 Hz is outside 10 MHz to 40 MHz\n"},
+    {"clkin_not_whole_at_the_plls",
+     {"--clkin", "-r", "50000001", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '50000001': 50000001 Hz divided by 2 for the PLLs is not "
+     "whole hertz\n"},
     {"quadrature_not_a_pair",
      {"--quadrature=0;1", "0=10MHz", "1=10MHz"},
      2,
@@ -1868,6 +1956,13 @@ const chip_row chip_rows[] = {
     {"below_on_both_plls", 25000000U, {"0=123456789", "1=98765431", "2=3333331"}},
     {"lowest_and_highest", 27000000U, {"0=2500", "1=200000000", "--crystal-load=6"}},
     {"odd_reference", 38400000U, {"0=7074000", "1=10000000", "2=14074000", "-d2"}},
+    // CLKIN: undivided from 10 MHz, by 2 above 40 MHz, by 4 above 80 MHz.
+    {"clkin_10_mhz", 10000000U, {"--clkin", "0=10000000", "1=7074000"}, 10000000U},
+    {"clkin_52_mhz_by_2", 52000000U, {"--clkin", "0=14200000", "2=28400000"}, 26000000U},
+    {"clkin_100_mhz_by_4",
+     100000000U,
+     {"0=10000000", "1=7074000", "5=123456789", "--clkin"},
+     25000000U},
 };
 
 void PrintTo(const chip_row& row, std::ostream* out)
