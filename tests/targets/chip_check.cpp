@@ -771,6 +771,28 @@ std::vector<unsigned> configuration_order(const std::vector<image_output>& outpu
     return order;
 }
 
+// The writes before the blocks: every output disabled, the PLLs on the
+// crystal, every output powered down, the load, spread spectrum off.
+template <typename Value>
+void check_opening(const std::vector<unsigned>& order, const Value& value, unsigned load)
+{
+    if (value(0U) != 0xFFU) {
+        fail("register 3 is not 0xFF first: the outputs are not all disabled");
+    }
+    if (value(1U) != 0x00U || value(11U) != 0x00U) {
+        fail("register 15 or 149 is not 0x00: the PLLs not on the crystal, or spread spectrum on");
+    }
+    for (std::size_t i = 2U; i < 10U; ++i) {
+        if (value(i) != 0x80U) {
+            fail("register " + std::to_string(order[i]) + " is not 0x80 first: not powered down");
+        }
+    }
+    if (value(10U) != load) {
+        fail("register 183 is " + std::to_string(value(10U)) + ", not the load " +
+             std::to_string(load));
+    }
+}
+
 // The writes in order; each block's in one transaction; the values that
 // the order fixes.
 void check_configuration_writes(const chip_log& log, const std::vector<image_output>& outputs,
@@ -801,21 +823,7 @@ void check_configuration_writes(const chip_log& log, const std::vector<image_out
         }
     }
     const auto value = [&](std::size_t i) { return log.events[writes[i]].value; };
-    if (value(0U) != 0xFFU) {
-        fail("register 3 is not 0xFF first: the outputs are not all disabled");
-    }
-    if (value(1U) != 0x00U || value(11U) != 0x00U) {
-        fail("register 15 or 149 is not 0x00: the PLLs not on the crystal, or spread spectrum on");
-    }
-    for (std::size_t i = 2U; i < 10U; ++i) {
-        if (value(i) != 0x80U) {
-            fail("register " + std::to_string(order[i]) + " is not 0x80 first: not powered down");
-        }
-    }
-    if (value(10U) != load) {
-        fail("register 183 is " + std::to_string(value(10U)) + ", not the load " +
-             std::to_string(load));
-    }
+    check_opening(order, value, load);
     for (std::size_t i = order.size() - 14U; i < order.size() - 8U; ++i) {
         if (value(i) != 0U) {
             fail("register " + std::to_string(order[i]) + " gives a lag, where none is asked");
