@@ -477,7 +477,7 @@ TEST_P(ClkinRows, FrequencyAtThePllsOrRefused)
 INSTANTIATE_TEST_SUITE_P(Clkin, ClkinRows, testing::ValuesIn(clkin_rows), row_name<clkin_row>);
 
 // An input that is neither a crystal nor CLKIN gives no writes.
-TEST(ClkinWrites, UnknownInputGivesNoWrites)
+TEST(ConfigurationWrites, UnknownReferenceInputGivesNoWrites)
 {
     const outputs_plan plan = plan_outputs(
         {25000000U,

@@ -48,7 +48,7 @@ own_tests=(
     'man/*@man_test plan_cli_test@^(Man/|PlanManPage\.)'
     'i2c/i2c.h@i2c_test@^I2c[./]'
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
-    'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs)[./]|arduino\.(Clocks|ClkinReference)$)'
+    'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
     'examples/*@simavr_run chip_check@^arduino\.STEM$'
 )
 default_labels='^(host|target)$'
