@@ -74,8 +74,10 @@ enum class literal_fault : uint8_t {
     character      // anything else that is not a digit or the point
 };
 
-// A literal read so far: the millihertz of its digits, the decimal places
-// still to come down to the millihertz, and where the reading is.
+// A literal read so far: its digits as a whole number (value), the decimal
+// places still to come down to the millihertz (the literal is value *
+// 10^places mHz), where the reading is (position, from 0), whether the
+// point was passed and the first digit was a zero, and the fault found.
 struct literal_read {
     uint64_t value;
     uint32_t places;
@@ -114,7 +116,7 @@ constexpr literal_read literal_digit_read(literal_read read, uint32_t d) noexcep
                               literal_fault::none};
 }
 
-// The fault of a character that is neither a digit nor the point, or none.
+// The fault of a character c: none for a digit or the point.
 constexpr literal_fault literal_character_fault(char c) noexcept
 {
     return c == 'e' || c == 'E'           ? literal_fault::exponent
@@ -124,7 +126,7 @@ constexpr literal_fault literal_character_fault(char c) noexcept
 }
 
 // The fault of c as the second character, after a first zero: a radix's
-// letter, or a digit (octal).
+// letter, or a digit (octal); else as for any character.
 constexpr literal_fault literal_prefix_fault(char c) noexcept
 {
     return c == 'x' || c == 'X' || c == 'b' || c == 'B' ? literal_fault::radix
@@ -278,7 +280,7 @@ inline uint64_t wide_divide_rounded(wide n, uint64_t divisor) noexcept
 // nominal * (1e9 + ppb) / 1e9, rounded to the nearest millihertz, half up:
 // the frequency of a reference that is ppb parts per billion off its
 // nominal one (positive: higher). frequency{0} for |ppb| > 1000000, or where
-// the result passes 2^64 - 1 mHz (a nominal above about 18.4 THz).
+// the result passes 2^64 - 1 mHz (only for a nominal near it, 18.4 THz).
 constexpr frequency calibrated(frequency nominal, int64_t ppb) noexcept
 {
     return ppb < -1000000 || ppb > 1000000
