@@ -1,6 +1,7 @@
 // fracdiv: #include <fracdiv.h> in a sketch. It includes <fracdiv.hpp>, every
-// header below, and brings the names of the namespace fracdiv in, so that a
-// sketch writes plan_clock(...) and PLL_A as they are; host and firmware code
+// header below, and brings the names of the namespace fracdiv and its
+// literals in, so that a sketch writes plan_clock(...), PLL_A and 10_MHz as
+// they are; host and firmware code
 // that keeps its namespaces clean includes <fracdiv.hpp> and writes
 // fracdiv::plan_clock(...). The steps that the functions are built from are
 // in fracdiv::detail, which this brings in no further: they are not for
@@ -19,6 +20,10 @@
 // wanted output frequency; plan_clock_exact, the same with any feedback
 // denominator, exact wherever the chip can be; plan_retune, a new output by
 // the PLL alone.
+// plan/frequency.h: a frequency to the millihertz, from hertz(n),
+// millihertz(n) or the literals 10_MHz, 7.0740005_MHz, 25_kHz and 1.465_Hz
+// (in fracdiv::literals, brought in here too); calibrated(nominal, ppb) and
+// calibrated_from(reference, achieved, measured), a reference corrected.
 // plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
 // every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list
@@ -37,5 +42,6 @@
 #include "fracdiv.hpp"
 
 using namespace fracdiv;
+using namespace fracdiv::literals;
 
 #endif

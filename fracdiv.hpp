@@ -9,6 +9,7 @@
 #include "divider/closest.h"
 #include "divider/divider.h"
 #include "i2c/i2c.h"
+#include "plan/frequency.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/configuration.h"

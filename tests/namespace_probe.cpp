@@ -142,6 +142,12 @@ constexpr int si5351_wait_ready = 1;
 constexpr int si5351_write = 1;
 constexpr int writes_change = 1;
 constexpr int writes_change_of = 1;
+constexpr int frequency = 1;
+constexpr int hertz = 1;
+constexpr int millihertz = 1;
+constexpr int calibrated = 1;
+constexpr int calibrated_from = 1;
+constexpr int literals = 1;
 
 // The steps.
 constexpr int OUTPUTS_DIVIDER_MAX_LOG2 = 1;
@@ -222,6 +228,26 @@ constexpr int writes_all_given = 1;
 constexpr int writes_change_with_run = 1;
 constexpr int writes_differ_from = 1;
 constexpr int writes_taken = 1;
+constexpr int literal_fault = 1;
+constexpr int literal_read = 1;
+constexpr int literal_digit = 1;
+constexpr int literal_faulted = 1;
+constexpr int literal_digit_read = 1;
+constexpr int literal_step = 1;
+constexpr int literal_character_fault = 1;
+constexpr int literal_prefix_fault = 1;
+constexpr int literal_fault_of = 1;
+constexpr int literal_steps = 1;
+constexpr int literal_scale = 1;
+constexpr int literal_end = 1;
+constexpr int literal_of = 1;
+constexpr int literal_frequency = 1;
+constexpr int calibrated_scale = 1;
+constexpr int calibrated_sum = 1;
+constexpr int calibrated_of = 1;
+constexpr int wide = 1;
+constexpr int wide_product = 1;
+constexpr int wide_divide_rounded = 1;
 
 // NOLINTEND(readability-identifier-naming)
 
@@ -255,10 +281,11 @@ constexpr int public_names()
            si5351_wait_locked + si5351_wait_ready + si5351_write + writes_change +
            writes_change_of + CLKIN_MAX_HZ + CLKIN_MIN_HZ + PLL_A_CLKIN + PLL_B_CLKIN +
            PLL_INPUT_SOURCE + SPREAD_SPECTRUM + SSC_EN + chip_reference + clkin_divider_code +
-           clkin_pll_hz + clkin_reference + crystal_reference + reference_input;
+           clkin_pll_hz + clkin_reference + crystal_reference + reference_input + frequency +
+           hertz + millihertz + calibrated + calibrated_from + literals;
 }
 
-static_assert(public_names() == 127, "every public name is this file's own at global scope");
+static_assert(public_names() == 133, "every public name is this file's own at global scope");
 
 namespace probe {
 
@@ -283,15 +310,20 @@ constexpr int steps_with_the_namespace_in()
            plan_r_div_log2 + plan_ratio_of + plan_retune_keeps + plan_retune_kept + plan_rule_5 +
            plan_rule_5_gaps + plan_rule_5_nearer + plan_vco_legal + plan_vco_ratio +
            plan_vco_times_c + pll_change_end + pll_change_first + same_write + writes_all_given +
-           writes_change_with_run + writes_differ_from + writes_taken;
+           writes_change_with_run + writes_differ_from + writes_taken + literal_fault +
+           literal_read + literal_digit + literal_faulted + literal_digit_read + literal_step +
+           literal_character_fault + literal_prefix_fault + literal_fault_of + literal_steps +
+           literal_scale + literal_end + literal_of + literal_frequency + calibrated_scale +
+           calibrated_sum + calibrated_of + wide + wide_product + wide_divide_rounded;
 }
 
-static_assert(steps_with_the_namespace_in() == 78, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 98, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
                   fracdiv::PLL_RESET == 177U && fracdiv::CRYSTAL_LOAD == 183U &&
-                  !fracdiv::NO_PLAN.ok && fracdiv::plan_clock(25000000U, 10000000U).ok,
+                  !fracdiv::NO_PLAN.ok && fracdiv::plan_clock(25000000U, 10000000U).ok &&
+                  fracdiv::hertz(1U) == fracdiv::millihertz(1000U),
               "the public names are in fracdiv");
 static_assert(fracdiv::detail::plan_made(25000000U, 0U, 60U,
                                          fracdiv::make_divider_ratio(600000000U, 25000000U))

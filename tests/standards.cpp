@@ -8,6 +8,7 @@
 
 #include "closest_cases.h"
 #include "divider_cases.h"
+#include "frequency_cases.h"
 #include "plan_cases.h"
 #include "retune_cases.h"
 
@@ -26,6 +27,64 @@ static_assert(plan_cases::rows_hold(plan_cases::pack_rows), "a pack row fails at
 static_assert(plan_cases::rows_hold(plan_cases::check_rows), "a check row fails at compile time");
 static_assert(retune_cases::rows_hold(retune_cases::retune_rows),
               "a retune row fails at compile time");
+
+namespace {
+
+// The literals, read from their digits: each its exact millihertz.
+struct literal_row {
+    frequency value;
+    uint64_t millihertz;
+};
+
+constexpr literal_row literal_rows[] = {
+    {10_MHz, 10000000000U},
+    {7.0740005_MHz, 7074000500U},
+    {1.465_Hz, 1465U},
+    {25_kHz, 25000000U},
+    {14097100_Hz, 14097100000U},
+    {2.5_kHz, 2500000U},
+    {200_MHz, 200000000000U},
+    {27.000001_MHz, 27000001000U},
+    {0.999999999_MHz, 999999999U},
+    {0.001_Hz, 1U},
+    {0.000001_kHz, 1U},
+    {0_Hz, 0U},
+    {0_MHz, 0U},
+    {0.5_Hz, 500U},
+    {.5_Hz, 500U},
+    {5._kHz, 5000000U},
+    {1.4640_Hz, 1464U},
+    {7.07400050000_MHz, 7074000500U},
+    {18446744073709551.615_Hz, UINT64_MAX},
+    {18446744073709.551615_kHz, UINT64_MAX},
+    {18446744073.709551615_MHz, UINT64_MAX},
+    {18446744073_MHz, 18446744073000000000U},
+};
+
+constexpr bool row_holds(const literal_row& row)
+{
+    return row.value.millihertz == row.millihertz;
+}
+static_assert(cases::rows_hold(literal_rows), "a literal is not its exact millihertz");
+
+static_assert(hertz(UINT64_MAX / 1000U) == millihertz(UINT64_MAX / 1000U * 1000U) &&
+                  hertz(UINT64_MAX / 1000U + 1U) == frequency{0U} && hertz(0U) == 0_Hz &&
+                  hertz(14097100U) == 14097100_Hz &&
+                  millihertz(UINT64_MAX) == frequency{UINT64_MAX},
+              "hertz and millihertz");
+static_assert(1_Hz < 1.001_Hz && !(1.001_Hz < 1_Hz) && !(1_Hz < 1_Hz) && 1_Hz <= 1_Hz &&
+                  !(1.001_Hz <= 1_Hz) && 1.001_Hz > 1_Hz && !(1_Hz > 1_Hz) && 1_Hz >= 1_Hz &&
+                  !(1_Hz >= 1.001_Hz) && 1_kHz == 1000_Hz && !(1_kHz == 1001_Hz) &&
+                  1_kHz != 1001_Hz && !(1_MHz != 1000_kHz),
+              "the comparisons");
+static_assert(calibrated(25_MHz, int32_t{12345}) == 25000308.625_Hz &&
+                  calibrated(25_MHz, int64_t{-1000000}) == 24.975_MHz,
+              "calibrated, at compile time, of either width of ppb");
+
+static_assert(cases::rows_hold(frequency_cases::calibrated_rows),
+              "a calibrated row fails at compile time");
+
+}  // namespace
 
 namespace {
 

@@ -39,6 +39,10 @@ using namespace fracdiv;
 #ifdef FRACDIV_OUTPUTS_CHECKS
 #include "outputs_checks.h"
 #endif
+// And the calibrations' (frequency_checks.h).
+#ifdef FRACDIV_FREQUENCY_CHECKS
+#include "frequency_checks.h"
+#endif
 
 // Pairs in the sample: enough to reach every shift of the divisor many
 // times, few enough for a simulated 16 MHz core.
@@ -255,6 +259,8 @@ bool run_checks(Put put)
     return run_retune_checks(put);
 #elif defined(FRACDIV_OUTPUTS_CHECKS)
     return run_outputs_checks(put);
+#elif defined(FRACDIV_FREQUENCY_CHECKS)
+    return run_frequency_checks(put);
 #else
     return checks<Put>(put).run();
 #endif
