@@ -37,7 +37,7 @@ read_faults tests/faults.txt
 # time: the quickest to fail.
 cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
-    "chip/chip.h@$cxx plan_test retune_test outputs_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "chip/chip.h@$cxx plan_test retune_test outputs_test configuration_writes_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
     "divider/closest.h@$cxx closest_test exact_checks_host@"'^(Closest|targets\.host\.exact$)'
     "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
