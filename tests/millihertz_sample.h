@@ -8,6 +8,8 @@
 #ifndef FRACDIV_TESTS_MILLIHERTZ_SAMPLE_H
 #define FRACDIV_TESTS_MILLIHERTZ_SAMPLE_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "plan/frequency.h"
@@ -48,7 +50,7 @@ constexpr std::uint64_t LOWEST_OUTPUT = 2500000U;
 constexpr std::uint64_t HIGHEST_OUTPUT = 200U * MHZ;
 
 // Crystals and oscillators as sold, 10 MHz to 40 MHz, in millihertz.
-constexpr std::uint64_t OTHER_NOMINALS[] = {
+constexpr std::array<std::uint64_t, 12> OTHER_NOMINALS = {
     10U * MHZ, 12U * MHZ, 13U * MHZ, 16U * MHZ, 19200U * MHZ / 1000U, 20U * MHZ,
     24U * MHZ, 26U * MHZ, 30U * MHZ, 32U * MHZ, 38400U * MHZ / 1000U, 40U * MHZ};
 
@@ -62,7 +64,7 @@ inline std::uint64_t reference(draws& random)
         pick < 2U ? 25U * MHZ
         : pick == 2U
             ? 27U * MHZ
-            : OTHER_NOMINALS[random.below(sizeof OTHER_NOMINALS / sizeof OTHER_NOMINALS[0])];
+            : OTHER_NOMINALS.at(static_cast<std::size_t>(random.below(OTHER_NOMINALS.size())));
     const std::int64_t ppb =
         random.below(4U) == 0U ? random.between(-100, 100) : random.between(-30000, 30000);
     return fracdiv::calibrated(fracdiv::millihertz(nominal), ppb).millihertz;
