@@ -50,6 +50,7 @@ own_tests=(
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
     'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
     "plan/frequency.h@$cxx frequency_test frequency_checks_host simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
+    "calibration/record.h@$cxx record_test frequency_checks_host simavr_run avr_programs@"'^(Record|targets\.(host|atmega328p)\.frequency$)'
     'examples/*@simavr_run chip_check@^arduino\.STEM$'
 )
 default_labels='^(host|target)$'
