@@ -55,20 +55,6 @@ bool chip_ready = false;
 const clock_output CLK0 = {0, PLL_A, DRIVE_8MA};
 const auto chip = si5351_at(Wire);
 
-// The plan for f from reference r, retuned from current where it can be:
-// plan_retune in whole hertz, so that a frequency or a reference with a
-// fraction of a hertz has no plan yet; the achieved output in millihertz.
-clock_plan plan_from(const clock_plan& current, frequency r, frequency f)
-{
-    if (r.millihertz % 1000 != 0 || f.millihertz % 1000 != 0) {
-        return NO_PLAN;
-    }
-    clock_plan plan = plan_retune(current, static_cast<uint32_t>(r.millihertz / 1000),
-                                  static_cast<uint32_t>(f.millihertz / 1000));
-    plan.output_numerator *= 1000;
-    return plan;
-}
-
 void reply(const __FlashStringHelper* text)
 {
     Serial.print(text);
@@ -198,7 +184,7 @@ void tune(frequency f)
         return;
     }
     // The whole plan first: a frequency without one writes nothing.
-    const clock_plan plan = plan_from(held, reference, f);
+    const clock_plan plan = plan_retune(held, reference, f);
     if (!plan.ok) {
         reply(F("error: no plan"));
         return;
@@ -223,7 +209,7 @@ void keep(const uint8_t (&bytes)[CALIBRATION_RECORD_SIZE])
 void use_reference(frequency r, const __FlashStringHelper* kind)
 {
     reference = r;
-    const clock_plan plan = held.ok ? plan_from(held, reference, wanted) : NO_PLAN;
+    const clock_plan plan = held.ok ? plan_retune(held, reference, wanted) : NO_PLAN;
     si5351_retuned written = {si5351_result::done, retune_action::unchanged};
     if (plan.ok && !write_plan(plan, wanted, written)) {
         return;

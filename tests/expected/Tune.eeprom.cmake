@@ -18,7 +18,8 @@
 #                "cal" out of range leaves the record as it was;
 #   corrupt      a flipped bit in the record (byte 12, 0x10): the nominal
 #                crystal, said once; nothing rewrites the record;
-#   recalibrate  calibrated again, then "cal clear" erases the record and
+#   recalibrate  calibrated again, and again from that reference, then
+#                "cal clear" erases the record and
 #                retunes from the nominal crystal;
 #   cleared      the next run starts from the nominal crystal.
 set(tune --cycles 24000000)
@@ -46,7 +47,7 @@ set(corrupt_OPTIONS ${tune} --eeprom-flip 12=0x10)
 set(corrupt_CHECK ${check} near)
 set(corrupt_EEPROM 01004E5349060000000E065459060000007A)
 
-set(recalibrate_LINES 7074000 "cal 7073990" "cal clear")
+set(recalibrate_LINES 7074000 "cal 7073990" "cal 7074000.002" "cal clear")
 set(recalibrate_OPTIONS ${tune})
 set(recalibrate_CHECK ${check} near)
 set(recalibrate_EEPROM blank)
