@@ -50,7 +50,9 @@ own_tests=(
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
     'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
     "plan/frequency.h@$cxx frequency_test frequency_checks_host simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
-    'examples/*@simavr_run chip_check@^arduino\.STEM$'
+    "calibration/record.h@$cxx record_test frequency_checks_host simavr_run avr_programs@"'^(Record|targets\.(host|atmega328p)\.frequency$)'
+    'examples/*@simavr_run chip_check@^arduino\.STEM(\.|$)'
+    'support/simavr_run.cpp@simavr_run chip_check avr_programs@^(arduino\.|targets\.atmega328p)'
 )
 default_labels='^(host|target)$'
 # A test is slow when it took this long with no fault planted (an
