@@ -10,7 +10,9 @@
 //
 // The run ends when the program stops the core (sleep with interrupts off)
 // or after N cycles (default: one simulated second). With --halt, reaching
-// N cycles is a failure: the program must stop by itself.
+// N cycles is a failure: the program must stop by itself. While the program
+// sleeps with interrupts on, the run skips to the next event that wakes it,
+// with no wait in real time.
 //
 // --input feeds FILE's bytes to USART0 as a terminal at 115200 baud would,
 // a byte every 2000 cycles (one takes 1389), and waits 25 ms after each
@@ -499,6 +501,11 @@ int main(int argc, char** argv)
             return fail(problem, run.eeprom_file);
         }
     }
+    // simavr's own sleep waits as long in real time as the core sleeps; the
+    // run goes on at once instead, to the next event that wakes the core, so
+    // that a program that sleeps between its events costs the cycles it is
+    // awake.
+    avr->sleep = [](avr_t* /*avr*/, avr_cycle_count_t /*cycles*/) {};
 
     std::uint32_t flags = 0U;
     avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);

@@ -237,9 +237,8 @@ constexpr int plan_even_from_6 = 1;
 constexpr int plan_rule_5_millihertz = 1;
 constexpr int plan_nearer_of = 1;
 constexpr int plan_candidate = 1;
-constexpr int plan_first_within = 1;
-constexpr int plan_within_later = 1;
-constexpr int plan_within_or = 1;
+constexpr int plan_within_from = 1;
+constexpr int plan_within_step = 1;
 constexpr int plan_exact_from = 1;
 constexpr int plan_r_div_log2_of = 1;
 constexpr int plan_first_divider_of = 1;
@@ -360,12 +359,12 @@ constexpr int steps_with_the_namespace_in()
            calibration_crc_bits + calibration_crc + calibration_checksum + calibration_number +
            calibration_blank + calibration_in_range + calibration_status_of + calibration_read_of +
            calibration_put + plan_ratio + plan_made_of + plan_truncated + plan_even_from_6 +
-           plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_first_within +
-           plan_within_later + plan_within_or + plan_exact_from + plan_r_div_log2_of +
-           plan_first_divider_of + plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
+           plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_within_from +
+           plan_within_step + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
+           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
 }
 
-static_assert(steps_with_the_namespace_in() == 127, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 126, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&

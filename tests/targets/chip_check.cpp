@@ -7,6 +7,7 @@
 //   chip_check unlocked LOG REGISTER_3
 //   chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]
 //   chip_check clkin LOG CLKIN_HZ BUSY_UNTIL HZ0 [HZ1 ... HZ5]
+//   chip_check beacon LOG REFERENCE_MHZ BASE_MHZ REGISTER_3 TRANSMISSIONS SYMBOL...
 //
 // The modelled chip comes up with spread spectrum on (register 149 0x80), as
 // newer parts do; every run that sets the chip (set, tune, clocks, clkin)
@@ -79,9 +80,30 @@
 // less) and no write of 183; each output's frequency is decoded from
 // CLKIN_HZ over the divider that the image's register 15 gives.
 //
+// beacon: a 4-tone beacon on CLK0 from a crystal of REFERENCE_MHZ
+// millihertz, tone n BASE_MHZ + n * 12000/8192 Hz rounded to the nearest
+// millihertz, the message SYMBOL... (each 0 to 3), TRANSMISSIONS of it in
+// the log. The set-up, up to the first write of register 3 that enables
+// CLK0, writes nothing but register 3 while CLK0 is enabled, and resets PLL
+// A. That write starts the first transmission; each next one starts 120 s
+// after the one before, and in each, symbol n (from 0) starts n * 8192/12000
+// s after its start, and its end after the last symbol. Each change starts
+// within 1 ms of its time (the cycle of its transaction's start, at 16 MHz)
+// and is one transaction: at a transmission's start, register 3 <- REGISTER_3
+// with CLK0's bit clear; at each symbol whose tone differs from the one
+// before, PLL A's block alone, no reset, after which CLK0, decoded from the
+// image (PLL A on the crystal, its block, CLK0's block, R), is within half a
+// millihertz of the symbol's tone (as at the start, for the first symbol);
+// none for the same tone again, and nothing else during a transmission; at
+// its end, register 3 <- REGISTER_3 with CLK0's bit set. Between
+// transmissions, and after the last, only PLL A's block may be written (the
+// next one's first tone, with CLK0 off). What each change put on the bus, and
+// how far CLK0 is from its tone, is printed on stdout.
+//
 // Status 0 when every check held; otherwise 1, with what broke on stderr.
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1173,6 +1195,315 @@ int check_clocks(const chip_log& log, const reference& ref, unsigned long long b
     return failures == 0 ? 0 : 1;
 }
 
+// The beacon's timing, in cycles at 16 MHz: a symbol is 8192/12000 s, or
+// SYMBOL_CYCLES_TIMES_3 / 3 cycles; the transmissions start 120 s apart;
+// each change is to start within 1 ms of its time.
+constexpr std::int64_t SYMBOL_CYCLES_TIMES_3 = 32768000;
+constexpr std::int64_t PERIOD_CYCLES = 1920000000;
+constexpr std::int64_t TOLERANCE_CYCLES = 16000;
+
+// A transaction on the bus: the cycle of its start, and the writes in it.
+struct transaction {
+    unsigned long long cycle = 0U;
+    std::vector<const event*> writes;
+    bool unanswered = false;
+};
+
+std::vector<transaction> transactions_of(const chip_log& log)
+{
+    std::vector<transaction> found;
+    for (const event& e : log.events) {
+        if (e.kind == "start" || e.kind == "unanswered") {
+            found.emplace_back();
+            found.back().cycle = e.cycle;
+            found.back().unanswered = e.kind == "unanswered";
+        } else if (e.kind == "write" && !found.empty()) {
+            found.back().writes.push_back(&e);
+        }
+    }
+    return found;
+}
+
+void apply(const transaction& t, std::vector<std::uint8_t>& image)
+{
+    for (const event* w : t.writes) {
+        image.at(w->reg) = static_cast<std::uint8_t>(w->value);
+    }
+}
+
+// Tone n of the beacon: base + n * 12000/8192 Hz, in millihertz, rounded to
+// the nearest: base + floor((2 * n * 12000000 + 8192) / (2 * 8192)).
+std::uint64_t beacon_tone(std::uint64_t base_mhz, unsigned n)
+{
+    return base_mhz + (2U * std::uint64_t{n} * 12000000U + 8192U) / 16384U;
+}
+
+// CLK0 as the image sets it, in millihertz as numerator / denominator, from
+// a crystal of reference_mhz on PLL A; a denominator of 0 where the image
+// does not give CLK0 from PLL A on the crystal (powered down, disabled,
+// another source or PLL, a divider that is not one).
+struct clk0_mhz {
+    wide numerator = 0U;
+    wide denominator = 0U;
+};
+
+clk0_mhz clk0_in(const std::vector<std::uint8_t>& image, std::uint64_t reference_mhz)
+{
+    const std::uint8_t control = image.at(output_control_address(0U));
+    if ((control & 0x80U) != 0U || (control & 0x0CU) != 0x0CU || (control & 0x20U) != 0U ||
+        (image.at(OUTPUT_ENABLE_CONTROL) & 1U) != 0U ||
+        input_registers::inputs_of(image).pll_a_clkin) {
+        return {};
+    }
+    const plan_cases::decoded_block pll = plan_cases::decode(block_at(image, PLL_A_REGISTERS));
+    const plan_cases::decoded_block out =
+        plan_cases::decode(block_at(image, output_registers_address(0U)));
+    std::uint32_t d = 0U;
+    if (pll.p3 == 0U || plan_cases::output_divider(out, d) != plan_cases::RULES_HELD) {
+        return {};
+    }
+    // reference * ((P1 + 512) * P3 + P2) / (128 * P3) / (d * R)
+    return {wide{reference_mhz} * plan_cases::scaled_ratio(pll), (wide{128U} * pll.p3 * d)
+                                                                     << out.r_div_log2};
+}
+
+// A millihertz figure with its three places.
+std::string mhz_text(std::uint64_t mhz)
+{
+    std::string places = std::to_string(mhz % 1000U);
+    return std::to_string(mhz / 1000U) + "." + std::string(3U - places.size(), '0') + places;
+}
+
+// CLK0 in image is on and within half a millihertz of wanted_mhz; how far
+// from it, in millionths of a millihertz, is printed.
+void check_tone(const std::vector<std::uint8_t>& image, std::uint64_t reference_mhz,
+                std::uint64_t wanted_mhz, const std::string& what)
+{
+    const clk0_mhz clk0 = clk0_in(image, reference_mhz);
+    if (clk0.denominator == 0U) {
+        fail(what + ": the image does not give CLK0 from PLL A on the crystal");
+        return;
+    }
+    const wide wanted = wide{wanted_mhz} * clk0.denominator;
+    const wide gap = clk0.numerator > wanted ? clk0.numerator - wanted : wanted - clk0.numerator;
+    // gap / denominator mHz, in millionths of a millihertz, rounded up
+    const auto off = static_cast<unsigned long long>((gap * 1000000U + clk0.denominator - 1U) /
+                                                     clk0.denominator);
+    std::printf("%s: CLK0 %s%llu.%06llu mHz from %s Hz\n", what.c_str(),
+                clk0.numerator >= wanted ? "+" : "-", off / 1000000U, off % 1000000U,
+                mhz_text(wanted_mhz).c_str());
+    if (2U * gap > clk0.denominator) {
+        fail(what + ": CLK0 is more than half a millihertz from " + mhz_text(wanted_mhz) + " Hz");
+    }
+}
+
+// The cycles from due to cycle, times 3 (due is a third of a cycle's
+// multiple), and whether that is within the tolerance.
+bool on_time(unsigned long long cycle, std::int64_t due_times_3)
+{
+    const std::int64_t late = 3 * static_cast<std::int64_t>(cycle) - due_times_3;
+    return late >= -3 * TOLERANCE_CYCLES && late <= 3 * TOLERANCE_CYCLES;
+}
+
+std::string microseconds_from(unsigned long long cycle, std::int64_t due_times_3)
+{
+    const std::int64_t late = 3 * static_cast<std::int64_t>(cycle) - due_times_3;
+    // 48 thirds of a cycle to the microsecond
+    return (late < 0 ? "-" : "+") + std::to_string((late < 0 ? -late : late) / 48) + " us";
+}
+
+// What a change at a symbol's start is: CLK0 switched on (the first symbol),
+// the retune to another tone, or CLK0 switched off (after the last).
+enum class change { on, retune, off };
+
+// The transaction t is the change that the schedule has at due_times_3 / 3
+// cycles: a single write of register 3 for on and off, CLK0's bit clear or
+// set and the others as register_3 has them; for a retune, PLL A's block
+// alone, no reset and no write of register 3.
+void check_change(const transaction& t, change kind, unsigned register_3, std::int64_t due_times_3,
+                  const std::string& what)
+{
+    if (!on_time(t.cycle, due_times_3)) {
+        fail(what + ": starts " + microseconds_from(t.cycle, due_times_3) +
+             " from its time, not within 1 ms");
+    }
+    if (t.unanswered) {
+        fail(what + ": the chip did not answer");
+        return;
+    }
+    if (kind == change::retune) {
+        if (t.writes.empty()) {
+            fail(what + ": no write");
+        }
+        for (const event* w : t.writes) {
+            if (w->reg == PLL_RESET) {
+                fail(what + ": PLL A reset during the transmission");
+            } else if (w->reg < PLL_A_REGISTERS || w->reg >= PLL_A_REGISTERS + 8U) {
+                fail(what + ": wrote register " + std::to_string(w->reg) +
+                     ", outside PLL A's block");
+            }
+        }
+        return;
+    }
+    const unsigned value = kind == change::on ? register_3 & ~1U : register_3 | 1U;
+    if (t.writes.size() != 1U || t.writes.front()->reg != OUTPUT_ENABLE_CONTROL ||
+        t.writes.front()->value != value) {
+        fail(what + ": not one write of register 3 <- " + std::to_string(value));
+    }
+}
+
+// Between two transmissions, the next one's first tone put on the chip with
+// CLK0 off: PLL A's block alone.
+void check_idle(const transaction& t, const std::string& what)
+{
+    for (const event* w : t.writes) {
+        if (w->reg < PLL_A_REGISTERS || w->reg >= PLL_A_REGISTERS + 8U) {
+            fail(what + ": between transmissions, wrote register " + std::to_string(w->reg) +
+                 ", outside PLL A's block");
+        }
+    }
+}
+
+// The set-up before the first transmission: PLL A and CLK0's blocks and
+// control written, and PLL A reset, with CLK0 disabled meanwhile.
+void check_beacon_set_up(const std::vector<transaction>& all, std::size_t first_on,
+                         std::vector<std::uint8_t>& image)
+{
+    bool reset = false;
+    for (std::size_t i = 0U; i < first_on; ++i) {
+        for (const event* w : all[i].writes) {
+            if (w->reg != OUTPUT_ENABLE_CONTROL && (image.at(OUTPUT_ENABLE_CONTROL) & 1U) == 0U) {
+                fail("the set-up wrote register " + std::to_string(w->reg) + " with CLK0 enabled");
+            }
+            reset = reset || w->reg == PLL_RESET;
+            image.at(w->reg) = static_cast<std::uint8_t>(w->value);
+        }
+    }
+    if (!reset) {
+        fail("the set-up never reset PLL A");
+    }
+    check_inputs(image, "the set-up");
+}
+
+// A change that the schedule has: what it is, when it is due (times 3, in
+// cycles), the symbol's tone after it (for on and retune) and its name.
+struct slot {
+    change kind;
+    std::int64_t due_times_3;
+    unsigned tone;
+    std::string what;
+};
+
+// Every change of the transmissions that start at first and 120 s apart:
+// CLK0 on at each start, a retune at each symbol whose tone is not the one
+// before, CLK0 off after the last symbol.
+std::vector<slot> beacon_schedule(std::int64_t first, unsigned transmissions,
+                                  const std::vector<unsigned>& symbols)
+{
+    std::vector<slot> schedule;
+    for (unsigned j = 0U; j < transmissions; ++j) {
+        const std::int64_t start_times_3 = 3 * (first + PERIOD_CYCLES * j);
+        const std::string transmission = "transmission " + std::to_string(j + 1U);
+        for (std::size_t k = 0U; k < symbols.size(); ++k) {
+            if (k == 0U || symbols[k] != symbols[k - 1U]) {
+                schedule.push_back(
+                    {k == 0U ? change::on : change::retune,
+                     start_times_3 + static_cast<std::int64_t>(k) * SYMBOL_CYCLES_TIMES_3,
+                     symbols[k], transmission + ", symbol " + std::to_string(k + 1U)});
+            }
+        }
+        schedule.push_back(
+            {change::off,
+             start_times_3 + static_cast<std::int64_t>(symbols.size()) * SYMBOL_CYCLES_TIMES_3, 0U,
+             transmission + ", its end"});
+    }
+    return schedule;
+}
+
+// The log as the check replays it: its transactions, the next one to take,
+// the image that those before it made, and what the run is to give.
+struct beacon_replay {
+    std::vector<transaction> all;
+    std::size_t next = 0U;
+    std::vector<std::uint8_t> image;
+    std::uint64_t reference_mhz = 0U;
+    std::uint64_t base_mhz = 0U;
+    unsigned register_3 = 0U;
+};
+
+// Takes the transactions up to the change of due, and that change. Before
+// CLK0 is switched on, the first tone may be put on the chip; once it is
+// on, nothing comes between the changes.
+void take_change(beacon_replay& run, const slot& due)
+{
+    for (; run.next < run.all.size() && 3 * static_cast<std::int64_t>(run.all[run.next].cycle) <
+                                            due.due_times_3 - 3 * TOLERANCE_CYCLES;
+         ++run.next) {
+        const transaction& early = run.all[run.next];
+        if (due.kind == change::on) {
+            check_idle(early, due.what);
+        } else {
+            fail(due.what + ": a write to register " +
+                 std::to_string(early.writes.empty() ? 0U : early.writes.front()->reg) +
+                 " before its time, " + microseconds_from(early.cycle, due.due_times_3));
+        }
+        apply(early, run.image);
+    }
+    if (run.next == run.all.size()) {
+        fail(due.what + ": no change on the bus");
+        return;
+    }
+    const transaction& taken = run.all[run.next++];
+    check_change(taken, due.kind, run.register_3, due.due_times_3, due.what);
+    std::printf("%s: starts %s from its time\n", due.what.c_str(),
+                microseconds_from(taken.cycle, due.due_times_3).c_str());
+    apply(taken, run.image);
+    if (due.kind != change::off) {
+        check_tone(run.image, run.reference_mhz, beacon_tone(run.base_mhz, due.tone), due.what);
+    } else if ((run.image.at(OUTPUT_ENABLE_CONTROL) & 1U) == 0U) {
+        fail(due.what + ": CLK0 still enabled");
+    }
+}
+
+// beacon: see the top of this file.
+int check_beacon(const chip_log& log, const beacon_replay& given, unsigned transmissions,
+                 const std::vector<unsigned>& symbols)
+{
+    beacon_replay run = given;
+    run.all = transactions_of(log);
+    const auto enables = [](const transaction& t) {
+        return std::any_of(t.writes.begin(), t.writes.end(), [](const event* w) {
+            return w->reg == OUTPUT_ENABLE_CONTROL && (w->value & 1U) == 0U;
+        });
+    };
+    const auto first_on = std::find_if(run.all.begin(), run.all.end(), enables);
+    if (first_on == run.all.end()) {
+        fail("CLK0 is never enabled");
+        return 1;
+    }
+    run.next = static_cast<std::size_t>(first_on - run.all.begin());
+    run.image = power_up();
+    run.image.at(OUTPUT_ENABLE_CONTROL) = static_cast<std::uint8_t>(run.register_3);
+    check_beacon_set_up(run.all, run.next, run.image);
+    for (const slot& due :
+         beacon_schedule(static_cast<std::int64_t>(first_on->cycle), transmissions, symbols)) {
+        if (failures != 0) {
+            return 1;
+        }
+        take_change(run, due);
+    }
+    // After the last transmission, the next one's first tone at most.
+    for (; run.next < run.all.size(); ++run.next) {
+        check_idle(run.all[run.next], "after the last transmission");
+        apply(run.all[run.next], run.image);
+    }
+    if (run.image != log.image) {
+        fail("the final image is not what the writes make");
+    }
+    check_inputs(log.image, "the final image");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1214,6 +1545,17 @@ int main(int argc, char** argv)
         const reference clkin{{0U, static_cast<std::uint32_t>(std::stoul(args[3]))}, 0U};
         return check_clocks(log, clkin, std::stoull(args[4]), wanted_hz);
     }
+    if (args.size() >= 8U && args[1] == "beacon" && read_log(args[2].c_str(), log)) {
+        std::vector<unsigned> symbols;
+        for (std::size_t i = 7U; i < args.size(); ++i) {
+            symbols.push_back(static_cast<unsigned>(std::stoul(args[i])));
+        }
+        beacon_replay given;
+        given.reference_mhz = std::stoull(args[3]);
+        given.base_mhz = std::stoull(args[4]);
+        given.register_3 = static_cast<unsigned>(std::stoul(args[5], nullptr, 0));
+        return check_beacon(log, given, static_cast<unsigned>(std::stoul(args[6])), symbols);
+    }
     if (args.size() == 3U && args[1] == "none" && read_log(args[2].c_str(), log)) {
         return check_none(log);
     }
@@ -1227,7 +1569,8 @@ int main(int argc, char** argv)
         "       chip_check none LOG\n"
         "       chip_check unlocked LOG REGISTER_3\n"
         "       chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]\n"
-        "       chip_check clkin LOG CLKIN_HZ BUSY_UNTIL HZ0 [HZ1 ... HZ5]\n",
+        "       chip_check clkin LOG CLKIN_HZ BUSY_UNTIL HZ0 [HZ1 ... HZ5]\n"
+        "       chip_check beacon LOG REFERENCE_MHZ BASE_MHZ REGISTER_3 TRANSMISSIONS SYMBOL...\n",
         stderr);
     return 2;
 }

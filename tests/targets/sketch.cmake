@@ -11,6 +11,10 @@
 # input), and CHECK_OPTIONS, the arguments of CHECKER, run afterwards; what
 # CHECKER prints on stdout is shown. Or it may set RUNS, runs one after the
 # other on one board whose EEPROM lasts from run to run (sketch_runs.cmake).
+# It may also set SKETCH_FILES, files that take the place of the sketch's
+# own of the same names (a shorter message, say): the sketch is then built
+# as it stands, for its size, and run from a copy of its folder with those
+# files in it.
 cmake_minimum_required(VERSION 3.25)
 
 # The sketchbook holds the repository under the library's name, as a clone
@@ -20,13 +24,28 @@ file(REMOVE_RECURSE ${BUILD})
 file(MAKE_DIRECTORY ${sketchbook}/libraries)
 file(CREATE_LINK ${LIBRARY} ${sketchbook}/libraries/fracdiv SYMBOLIC)
 
-execute_process(COMMAND ${BUILDER} ${SKETCH} ${BUILD}/out ${sketchbook}/libraries
-    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-get_filename_component(name ${SKETCH} NAME)
-set(program ${BUILD}/out/${name}.elf)
-if(NOT status EQUAL 0 OR NOT EXISTS ${program})
-    message(FATAL_ERROR "the Arduino builder did not build ${SKETCH} (${status}):\n${log}")
+set(RUN_OPTIONS "")
+set(CHECK_OPTIONS "")
+set(SKETCH_FILES "")
+set(RUNS "")
+if(SETTINGS)
+    include(${SETTINGS})
 endif()
+
+# Builds sketch into folder; log is what the builder said.
+function(build_sketch sketch folder)
+    execute_process(COMMAND ${BUILDER} ${sketch} ${folder} ${sketchbook}/libraries
+        OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+    get_filename_component(name ${sketch} NAME)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${folder}/${name}.elf)
+        message(FATAL_ERROR "the Arduino builder did not build ${sketch} (${status}):\n${output}")
+    endif()
+    set(log "${output}" PARENT_SCOPE)
+endfunction()
+
+get_filename_component(name ${SKETCH} NAME)
+build_sketch(${SKETCH} ${BUILD}/out)
+set(program ${BUILD}/out/${name}.elf)
 string(REGEX MATCH "Sketch uses ([0-9]+) bytes[^\n]*\nGlobal variables use ([0-9]+) bytes[^\n]*"
     size "${log}")
 set(flash ${CMAKE_MATCH_1})
@@ -58,11 +77,13 @@ function(check_chip what)
     message(STATUS "${what}: what the sketch did to the chip keeps to its rules")
 endfunction()
 
-set(RUN_OPTIONS "")
-set(CHECK_OPTIONS "")
-set(RUNS "")
-if(SETTINGS)
-    include(${SETTINGS})
+if(SKETCH_FILES)
+    get_filename_component(folder ${SKETCH} DIRECTORY)
+    get_filename_component(folder_name ${folder} NAME)
+    file(COPY ${folder} DESTINATION ${BUILD}/run)
+    file(COPY ${SKETCH_FILES} DESTINATION ${BUILD}/run/${folder_name})
+    build_sketch(${BUILD}/run/${folder_name}/${name} ${BUILD}/run-out)
+    set(program ${BUILD}/run-out/${name}.elf)
 endif()
 if(RUNS)
     include(${CMAKE_CURRENT_LIST_DIR}/sketch_runs.cmake)
