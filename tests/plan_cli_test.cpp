@@ -32,6 +32,7 @@
 #include "wide.h"
 
 using namespace fracdiv;
+using namespace fracdiv::literals;
 
 namespace {
 
@@ -329,27 +330,27 @@ const cli_row cli_rows[] = {
      {"7.074mHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.074mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid frequency '7.074mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"millihertz_after_a_space_refused",
      {"10000 mHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '10000 mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid frequency '10000 mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"reference_in_millihertz_refused",
      {"-r", "27mHz", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid reference '27mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid reference '27mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"kilohertz_with_a_fraction", {"--format=csv", "10000.000 kHz"}, 0, csv_10_mhz, ""},
     {"hertz", {"--format=csv", "10000000Hz"}, 0, csv_10_mhz, ""},
-    {"fraction_below_a_hertz",
+    {"fraction_below_a_millihertz",
      {"--format=csv", "9.999999999999MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '9.999999999999MHz': not a whole number of hertz\n"},
+     "fracdiv-plan: invalid frequency '9.999999999999MHz': finer than a millihertz\n"},
     {"zeros_past_the_hertz", {"--format=csv", "10.0000000000MHz"}, 0, csv_10_mhz, ""},
     {"leading_zeros", {"--format=csv", "0010MHz"}, 0, csv_10_mhz, ""},
     // Options, anywhere; the last of a repeated one holds.
@@ -831,15 +832,15 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: invalid frequency '7.074': a decimal number needs a unit: Hz, kHz or MHz\n"},
     {"too_many_digits_after_the_point",
-     {"7.0740001MHz"},
+     {"7.0740000001MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.0740001MHz': not a whole number of hertz\n"},
-    {"half_a_hertz",
-     {"2500.5Hz"},
+     "fracdiv-plan: invalid frequency '7.0740000001MHz': finer than a millihertz\n"},
+    {"half_a_millihertz",
+     {"2500.0005Hz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '2500.5Hz': not a whole number of hertz\n"},
+     "fracdiv-plan: invalid frequency '2500.0005Hz': finer than a millihertz\n"},
     {"overflow_at_2_to_32",
      {"4294967296"},
      2,
@@ -1570,11 +1571,11 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::arguments defaults = parsed({"10MHz"});
     EXPECT_EQ(defaults.error.what, plan_cli::problem::kind::none);
     EXPECT_EQ(defaults.wanted.act, plan_cli::action::plan);
-    EXPECT_EQ(defaults.wanted.reference_hz, 25000000U);
+    EXPECT_EQ(defaults.wanted.reference, 25_MHz);
     EXPECT_EQ(defaults.wanted.form, plan_cli::format::text);
     ASSERT_FALSE(defaults.wanted.whole_chip);
     const plan_cli::output_request& first = defaults.wanted.one;
-    EXPECT_EQ(first.frequency_hz, 10000000U);
+    EXPECT_EQ(first.wanted, 10_MHz);
     EXPECT_EQ(first.output, 0U);
     EXPECT_EQ(first.pll, PLL_A);
     EXPECT_EQ(first.drive, DRIVE_8MA);
@@ -1583,11 +1584,11 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::arguments given =
         parsed({"-r", "27MHz", "-o3", "--pll", "b", "-d", "2mA", "--format=C", "7074kHz"});
     EXPECT_EQ(given.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(given.wanted.reference_hz, 27000000U);
+    EXPECT_EQ(given.wanted.reference, 27_MHz);
     EXPECT_EQ(given.wanted.form, plan_cli::format::c);
     ASSERT_FALSE(given.wanted.whole_chip);
     const plan_cli::output_request& one = given.wanted.one;
-    EXPECT_EQ(one.frequency_hz, 7074000U);
+    EXPECT_EQ(one.wanted, 7074_kHz);
     EXPECT_EQ(one.output, 3U);
     EXPECT_EQ(one.pll, PLL_B);
     EXPECT_EQ(one.drive, DRIVE_2MA);
@@ -1615,13 +1616,13 @@ TEST(PlanSteps, NoPlanIsAValue)
 {
     // With the fixed denominator, 150000001 Hz from 27 MHz has none.
     plan_cli::request wanted;
-    wanted.reference_hz = 27000000U;
-    wanted.one = {150000001U, 1U, PLL_A, DRIVE_8MA, true};
+    wanted.reference = 27_MHz;
+    wanted.one = {150000001_Hz, 1U, PLL_A, DRIVE_8MA, true};
     const plan_cli::plan_result none = plan_cli::plan(wanted);
     EXPECT_FALSE(none.ok);
     EXPECT_FALSE(none.one.ok);
     EXPECT_EQ(none.writes.count, 0U);
-    wanted.one.frequency_hz = 20000000U;
+    wanted.one.wanted = 20_MHz;
     const plan_cli::plan_result one = plan_cli::plan(wanted);
     EXPECT_TRUE(one.ok);
     EXPECT_TRUE(one.one.ok);
@@ -1661,10 +1662,10 @@ std::array<std::string, 3> layouts_of(const plan_cli::write_list& writes)
 TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 {
     plan_cli::request one;
-    one.reference_hz = 25000000U;
-    one.one = {7074000U, 3U, PLL_B, DRIVE_2MA, false};
+    one.reference = 25_MHz;
+    one.one = {7074_kHz, 3U, PLL_B, DRIVE_2MA, false};
     plan_cli::request chip;
-    chip.reference_hz = 25000000U;
+    chip.reference = 25_MHz;
     chip.whole_chip = true;
     chip.chip.output_hz = {10000000U, 0U, 7074000U, 0U, 0U, 200000000U};
     for (plan_cli::request wanted : {one, chip}) {
