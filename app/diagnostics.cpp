@@ -264,7 +264,7 @@ int report(std::FILE* err, const problem& error)
             std::fputs("the reference corrected by ", err);
             put_option(err, error);
             std::fputs(", ", err);
-            put_problem_frequency(err, error);
+            put_millihertz(err, frequency{std::uint64_t{error.value} * 1000U + error.millihertz});
             std::fputs(", is outside ", err);
             put_range(err, REFERENCE_RULE);
             break;

@@ -169,7 +169,7 @@ void put_one_plan(std::FILE* out, const request& wanted, const clock_plan& p)
         if (wanted.calibrate == calibration::measured) {
             std::fprintf(out, ": output %u measured ", output);
             put_millihertz(out, wanted.measured);
-            std::fputs(" for ", out);
+            std::fputs(", planned ", out);
             put_millihertz(out, wanted.achieved);
         }
         std::fputc('\n', out);

@@ -212,6 +212,21 @@ const std::string chip_10_mhz_7074_khz = chip_csv(
     LOAD_10PF, {{26U, pll_10_mhz}, {34U, pll_7074_khz}, {42U, output_10_mhz}, {50U, output_86}},
     {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU);
 
+// 10 MHz, divider 60, from a reference corrected to 24.999 MHz (25 MHz
+// -40000 ppb): feedback 600 / 24.999 = 24 + 24/24999 = 24 + 8/8333, P1 =
+// 128 * 24 + floor(1024 / 8333) - 512 = 2560 = 0xA00, P2 = 1024 = 0x400, P3
+// = 8333 = 0x208D; or to 24 MHz (where 25 MHz's plan measured 9.6 MHz):
+// feedback 25 + 0/1, P1 = 128 * 25 - 512 = 2688 = 0xA80; or to 25.001 MHz
+// (+40000 ppb): feedback 600 / 25.001 = 23 + 24977/25001, P1 = 128 * 23 +
+// floor(3197056 / 25001) - 512 = 2559 = 0x9FF, P2 = 3197056 - 127 * 25001 =
+// 21929 = 0x55A9, P3 = 25001 = 0x61A9.
+const std::string csv_10_mhz_from_24999_khz = csv(
+    26U, {0x20, 0x8D, 0x00, 0x0A, 0x00, 0x00, 0x04, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_from_25001_khz = csv(
+    26U, {0x61, 0xA9, 0x00, 0x09, 0xFF, 0x00, 0x55, 0xA9}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_from_24_mhz = csv(
+    26U, {0x00, 0x01, 0x00, 0x0A, 0x80, 0x00, 0x00, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+
 // 10 MHz from 25 MHz as above, but on output 5 (its block at 82, its
 // control at 21), on PLL B (its block at 34; control bit 5, reset bit 7),
 // at 2 mA (control bits 1:0 00).
@@ -1281,6 +1296,178 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: invalid quadrature '0,5': output 5 already lags output 0\n"},
+    // A reference corrected by --ppb, or from what the output measured,
+    // and the plan from it, with its frequencies to the millihertz.
+    {"ppb_zero_shown_to_the_millihertz",
+     {"--ppb=0", "10MHz"},
+     0,
+     text_of("reference  25000000.000 Hz, +0 ppb from 25000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 25000000.000 Hz reference\n"
+             "  PLL A      feedback 24 + 0/1, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz),
+     ""},
+    {"ppb_below", {"-fcsv", "--ppb", "-40000", "10MHz"}, 0, csv_10_mhz_from_24999_khz, ""},
+    {"ppb_below_as_text",
+     {"--ppb=-040000", "10MHz"},
+     0,
+     text_of("reference  24999000.000 Hz, -40000 ppb from 25000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 24999000.000 Hz reference\n"
+             "  PLL A      feedback 24 + 8/8333, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz_from_24999_khz),
+     ""},
+    {"ppb_below_as_c",
+     {"-fc", "--ppb=-40000", "10MHz"},
+     0,
+     c_array("10000000.000 Hz on output 0 from 24999000.000 Hz, -40000 ppb from 25000000.000 Hz: "
+             "PLL A 24 + 8/8333, divider 60, R 1, achieved 10000000.000 Hz, error 0 Hz",
+             csv_10_mhz_from_24999_khz),
+     ""},
+    {"ppb_above", {"-fcsv", "--ppb=40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
+    {"ppb_with_a_plus_sign", {"-fcsv", "--ppb=+40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
+    {"measured_below",
+     {"--measured=9.6MHz", "10MHz"},
+     0,
+     text_of("reference  24000000.000 Hz, -40000000.000 ppb from 25000000.000 Hz: output 0 "
+             "measured 9600000.000 Hz, planned 10000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 24000000.000 Hz reference\n"
+             "  PLL A      feedback 25 + 0/1, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz_from_24_mhz),
+     ""},
+    {"measured_below_as_csv",
+     {"--format=csv", "--meas", "9600000", "10MHz"},
+     0,
+     csv_10_mhz_from_24_mhz,
+     ""},
+    {"measured_without_a_nominal_plan",
+     {"-r", "27MHz", "--fixed-denominator", "--measured=150MHz", "150000001"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 150000001.000 Hz from the reference given, 27000000.000 Hz, for "
+     "--measured: no divider gives it a VCO of 600 MHz to 900 MHz\n"},
+    {"ppb_above_the_most",
+     {"--ppb=1000001", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '1000001': not -1000000 to 1000000\n"},
+    {"ppb_below_the_least",
+     {"--ppb=-1000001", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '-1000001': not -1000000 to 1000000\n"},
+    {"ppb_of_two_signs",
+     {"--ppb=+-3", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '+-3': not -1000000 to 1000000\n"},
+    {"ppb_sign_alone",
+     {"--ppb=-", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '-': not -1000000 to 1000000\n"},
+    {"ppb_with_a_fraction",
+     {"--ppb=1.5", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '1.5': not -1000000 to 1000000\n"},
+    {"ppb_with_a_unit",
+     {"--ppb=12ppb", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '12ppb': not -1000000 to 1000000\n"},
+    {"ppb_corrects_below_the_range",
+     {"-r", "10MHz", "--ppb=-1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 9999999.990 Hz, is outside 10 MHz to "
+     "40 MHz\n"},
+    {"ppb_corrects_above_the_range",
+     {"-r", "40MHz", "--ppb=1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 40000000.040 Hz, is outside 10 MHz to "
+     "40 MHz\n"},
+    {"measured_corrects_above_the_range",
+     {"-r", "40MHz", "--measured=10000001Hz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--measured', 40000004.000 Hz, is outside 10 MHz "
+     "to 40 MHz\n"},
+    {"measured_with_ppb",
+     {"--ppb=3", "--measured=10MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with '--ppb'\n"},
+    {"measured_with_ppb_after_it",
+     {"--measured=10MHz", "--ppb=3", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with '--ppb'\n"},
+    {"measured_with_outputs",
+     {"--measured=10MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with N=FREQUENCY operands\n"},
+    {"measured_finer_than_a_millihertz",
+     {"--measured=10.0000000001MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '10.0000000001MHz': finer than a millihertz\n"},
+    {"measured_out_of_range",
+     {"--measured=2499.999Hz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '2499.999Hz': 2499.999 Hz is outside 2.5 kHz to "
+     "200 MHz\n"},
+    {"measured_in_millihertz_refused",
+     {"--measured=10000000000mHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '10000000000mHz': mHz is millihertz, which is not "
+     "taken: give hertz, to three places (megahertz is MHz)\n"},
+    {"finer_than_a_millihertz_for_an_output",
+     {"0=7074000.0005Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7074000.0005Hz' for output 0: finer than a millihertz\n"},
+    {"reference_finer_than_a_millihertz",
+     {"-r", "25.0000000001MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '25.0000000001MHz': finer than a millihertz\n"},
+    {"frequency_just_below_the_range",
+     {"2499.999Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '2499.999Hz': 2499.999 Hz is outside 2.5 kHz to 200 MHz\n"},
+    {"frequency_just_above_the_range",
+     {"200000000.001Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '200000000.001Hz': 200000000.001 Hz is outside 2.5 kHz to "
+     "200 MHz\n"},
+    {"fraction_of_an_output",
+     {"0=7074000.5Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7074000.5Hz' for output 0: a fraction of a hertz goes with "
+     "one FREQUENCY operand, not with N=FREQUENCY ones\n"},
+    {"fraction_of_the_reference_of_outputs",
+     {"-r", "25000000.5Hz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '25000000.5Hz': a fraction of a hertz goes with one "
+     "FREQUENCY operand, not with N=FREQUENCY ones\n"},
+    {"ppb_with_outputs",
+     {"--ppb=5", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--ppb' does not go with N=FREQUENCY operands\n"},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
@@ -1439,6 +1626,42 @@ const problem_row problem_rows[] = {
      "option '-p' does not go with N=FREQUENCY operands"},
     {"needs_outputs", [] { return given(kind::needs_outputs, "--crystal-load"); },
      "option '--crystal-load' needs N=FREQUENCY operands"},
+    {"out_of_range_to_the_millihertz",
+     [] {
+         plan_cli::problem p = value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "x", 2499U);
+         p.millihertz = 5U;
+         return p;
+     },
+     "invalid frequency 'x': 2499.005 Hz is outside 2.5 kHz to 200 MHz"},
+    {"no_millihertz_for_an_output",
+     [] {
+         plan_cli::problem p =
+             of_output(value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "0.001Hz"), 2U);
+         p.millihertz = 1U;
+         return p;
+     },
+     "invalid frequency '0.001Hz' for output 2: 0.001 Hz is outside 2.5 kHz to 200 MHz"},
+    {"fraction_of_an_output",
+     [] {
+         return of_output(value(kind::fraction_of_outputs, plan_cli::FREQUENCY_RULE, "1.5Hz"), 3U);
+     },
+     "invalid frequency '1.5Hz' for output 3: a fraction of a hertz goes with one FREQUENCY "
+     "operand, not with N=FREQUENCY ones"},
+    {"calibrated_out_of_range",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_out_of_range, "--pp");
+         p.value = 40000000U;
+         p.millihertz = 40U;
+         return p;
+     },
+     "the reference corrected by '--pp', 40000000.040 Hz, is outside 10 MHz to 40 MHz"},
+    {"calibrated_out_of_range_whole",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_out_of_range, "--measured");
+         p.value = 9999999U;
+         return p;
+     },
+     "the reference corrected by '--measured', 9999999.000 Hz, is outside 10 MHz to 40 MHz"},
     {"pair_lags_itself", [] { return pair(pair_fault::lags_itself, 1U, 1U); },
      "invalid quadrature '0,1': an output does not lag itself"},
     {"pair_not_given", [] { return pair(pair_fault::not_given, 3U, 0U); },
