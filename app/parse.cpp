@@ -468,6 +468,9 @@ void read_operands(const operand_list& operands, reading& r)
     } else {
         read_outputs(operands, r);
     }
+    if (r.parsed.error.what == problem::kind::none) {
+        read_calibration(r);
+    }
 }
 
 }  // namespace
@@ -519,9 +522,6 @@ arguments parse(int argc, const char* const* argv)
     }
     if (parsed.error.what == problem::kind::none && parsed.wanted.act == action::plan) {
         read_operands(operands, r);
-    }
-    if (parsed.error.what == problem::kind::none && parsed.wanted.act == action::plan) {
-        read_calibration(r);
     }
     return parsed;
 }

@@ -1856,28 +1856,31 @@ TEST(PlanSteps, NoPlanIsAValue)
 // A corrected reference's ppb from the nominal one, to the nearest
 // thousandth, a half away from zero: 1/6 of a part is 166666666.666...
 // ppb, 1/8192 is 122070.3125 ppb exactly.
+std::string ppb_shown(const plan_cli::ppb_error& e)
+{
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "%s%c%llu.%03llu", e.exact ? "exact " : "",
+                  e.above ? '+' : '-', static_cast<unsigned long long>(e.ppb),
+                  static_cast<unsigned long long>(e.thousandths));
+    return text.data();
+}
+
 TEST(PlanSteps, PpbFromTheNominalIsRoundedToTheNearestThousandth)
 {
     struct expected {
         std::uint64_t x;
         std::uint64_t from;
-        bool above;
-        std::uint64_t ppb;
-        std::uint64_t thousandths;
+        const char* ppb;
     };
     for (const expected& e :
-         {expected{7U, 6U, true, 166666666U, 667U}, expected{5U, 6U, false, 166666666U, 667U},
-          expected{8193U, 8192U, true, 122070U, 313U}, expected{8191U, 8192U, false, 122070U, 313U},
-          expected{25000001000U, 25000000000U, true, 40U, 0U},
-          expected{24000000000U, 25000000000U, false, 40000000U, 0U},
-          expected{40000000000U, 10000000000U, true, 3000000000U, 0U}}) {
-        const plan_cli::ppb_error got = plan_cli::ppb_from(e.x, e.from);
-        EXPECT_FALSE(got.exact) << e.x << " from " << e.from;
-        EXPECT_EQ(got.above, e.above) << e.x << " from " << e.from;
-        EXPECT_EQ(got.ppb, e.ppb) << e.x << " from " << e.from;
-        EXPECT_EQ(got.thousandths, e.thousandths) << e.x << " from " << e.from;
+         {expected{7U, 6U, "+166666666.667"}, expected{5U, 6U, "-166666666.667"},
+          expected{8193U, 8192U, "+122070.313"}, expected{8191U, 8192U, "-122070.313"},
+          expected{25000001000U, 25000000000U, "+40.000"},
+          expected{24000000000U, 25000000000U, "-40000000.000"},
+          expected{40000000000U, 10000000000U, "+3000000000.000"},
+          expected{25000000000U, 25000000000U, "exact -0.000"}}) {
+        EXPECT_EQ(ppb_shown(plan_cli::ppb_from(e.x, e.from)), e.ppb) << e.x << " from " << e.from;
     }
-    EXPECT_TRUE(plan_cli::ppb_from(25000000000U, 25000000000U).exact);
 }
 
 // What emit prints for a request planned, from a temporary file.

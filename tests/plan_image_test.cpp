@@ -648,6 +648,50 @@ hertz decode_millihertz(const image& registers, unsigned n, std::uint64_t refere
                  natural(pll.denominator) * output.numerator * (std::uint64_t{1} << output.r_log2)};
 }
 
+// Whether claimed millihertz lie within half a millihertz of decoded:
+// |2 * (decoded - claimed)| * denominator <= denominator.
+bool within_half(const hertz& decoded, std::uint64_t claimed)
+{
+    const natural twice = decoded.numerator * 2U;
+    const natural aim = decoded.denominator * (2U * claimed);
+    const natural gap = twice < aim ? aim - twice : twice - aim;
+    return gap <= decoded.denominator;
+}
+
+// The text's "  achieved   X Hz, error E Hz" against the output decoded:
+// for "error 0 Hz" it is exactly wanted, and otherwise off it on the side
+// of E's sign, with X and wanted + E each within half a millihertz of it.
+testing::AssertionResult millihertz_verdict_holds(const hertz& decoded, const std::string& text,
+                                                  std::uint64_t wanted)
+{
+    const std::string line = field_after(text, "\n  achieved   ", "\n");
+    const std::size_t comma = line.find(", error ");
+    std::uint64_t achieved = 0U;
+    if (comma == std::string::npos || !read_millihertz(line.substr(0U, comma), achieved)) {
+        return testing::AssertionFailure() << "no achieved line in\n" << text;
+    }
+    const std::string off = line.substr(comma + 8U);
+    const natural scaled = decoded.denominator * wanted;
+    if (off == "0 Hz") {
+        return decoded.numerator == scaled && achieved == wanted
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "not exactly " << wanted << " mHz";
+    }
+    std::uint64_t size = 0U;
+    const bool above = !off.empty() && off[0] == '+';
+    if (off.empty() || (off[0] != '+' && off[0] != '-') || !read_millihertz(off.substr(1U), size)) {
+        return testing::AssertionFailure() << "no error in '" << line << "'";
+    }
+    if (decoded.numerator == scaled || above != (scaled < decoded.numerator)) {
+        return testing::AssertionFailure() << "exact, or off the other way: '" << line << "'";
+    }
+    if (!within_half(decoded, achieved) ||
+        !within_half(decoded, above ? wanted + size : wanted - size)) {
+        return testing::AssertionFailure() << "not within half a millihertz: '" << line << "'";
+    }
+    return testing::AssertionSuccess();
+}
+
 struct millihertz_row {
     const char* name;
     std::vector<std::string> options;  // the reference given among them, as -r HZ
@@ -703,35 +747,8 @@ TEST_P(Millihertz, DecodesFromTheCorrectedReference)
         << run.text;
     EXPECT_EQ(said, reference) << "the reference the text names";
 
-    const hertz decoded = decode_millihertz(image(run.writes), 0U, reference);
-    const std::string error = field_after(run.text, "\n  achieved   ", "\n");
-    const std::size_t comma = error.find(", error ");
-    ASSERT_NE(comma, std::string::npos) << run.text;
-    std::uint64_t achieved = 0U;
-    ASSERT_TRUE(read_millihertz(error.substr(0U, comma), achieved)) << run.text;
-    const std::string off = error.substr(comma + 8U);
-    const natural wanted = decoded.denominator * row.wanted_millihertz;
-    if (off == "0 Hz") {
-        EXPECT_TRUE(decoded.numerator == wanted) << "not exactly " << row.wanted;
-        EXPECT_EQ(achieved, row.wanted_millihertz);
-        return;
-    }
-    std::uint64_t size = 0U;
-    ASSERT_TRUE((off[0] == '+' || off[0] == '-') && read_millihertz(off.substr(1U), size)) << off;
-    const bool above = off[0] == '+';
-    ASSERT_FALSE(decoded.numerator == wanted) << "exact, where the text gives an error";
-    EXPECT_EQ(above, wanted < decoded.numerator) << "off the other way";
-    // Within half a millihertz: |2 * (decoded - claimed) * denominator| <= denominator.
-    const auto within_half = [&](std::uint64_t claimed) {
-        const natural twice = decoded.numerator * 2U;
-        const natural aim = decoded.denominator * (2U * claimed);
-        const natural gap = twice < aim ? aim - twice : twice - aim;
-        return gap <= decoded.denominator;
-    };
-    EXPECT_TRUE(within_half(achieved)) << "the achieved frequency printed";
-    const std::uint64_t claimed =
-        above ? row.wanted_millihertz + size : row.wanted_millihertz - size;
-    EXPECT_TRUE(within_half(claimed)) << "the error printed";
+    EXPECT_TRUE(millihertz_verdict_holds(decode_millihertz(image(run.writes), 0U, reference),
+                                         run.text, row.wanted_millihertz));
 }
 
 const millihertz_row MILLIHERTZ_ROWS[] = {
