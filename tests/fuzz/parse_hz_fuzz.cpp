@@ -4,6 +4,7 @@
 // digits that fit always parse, and so do they with a point, up to three
 // places and Hz.
 
+#include <array>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,11 @@ namespace {
 // The frequency as hertz to three places, "7074000.500Hz", parsed again.
 bool parses_back(fracdiv::frequency f)
 {
-    char text[32] = {};  // NOLINT(cppcoreguidelines-avoid-c-arrays,modernize-avoid-c-arrays)
-    std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 "Hz", f.millihertz / 1000U,
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%" PRIu64 ".%03" PRIu64 "Hz", f.millihertz / 1000U,
                   f.millihertz % 1000U);
     fracdiv::frequency again{0U};
-    return plan_cli::parse_hz(text, again) == nullptr && again == f;
+    return plan_cli::parse_hz(text.data(), again) == nullptr && again == f;
 }
 
 // Digits that fit 32 bits, a point and one to three places, then Hz:
@@ -48,14 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string argument = text.substr(0, text.find('\0'));
     fracdiv::frequency f{0U};
     const char* why = plan_cli::parse_hz(argument.c_str(), f);
-    if (why == nullptr) {
-        if (f.millihertz / 1000U > 0xFFFFFFFFU || !parses_back(f)) {
-            std::abort();
-        }
-    } else if (!argument.empty() && argument.size() <= 9U &&
-               argument.find_first_not_of("0123456789") == std::string::npos) {
-        std::abort();
-    } else if (millihertz_form(argument)) {
+    // Plain digits that fit 32 bits, or the form of millihertz, always parse.
+    const bool always = (!argument.empty() && argument.size() <= 9U &&
+                         argument.find_first_not_of("0123456789") == std::string::npos) ||
+                        millihertz_form(argument);
+    if (why == nullptr ? f.millihertz / 1000U > 0xFFFFFFFFU || !parses_back(f) : always) {
         std::abort();
     }
     return 0;
