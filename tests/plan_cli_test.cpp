@@ -1351,6 +1351,28 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: no plan for 150000001.000 Hz from the reference given, 27000000.000 Hz, for "
      "--measured: no divider gives it a VCO of 600 MHz to 900 MHz\n"},
+    // plan_clock's 7.074 MHz from 25 MHz: 24 + 350811/1048575 (P1 = 3072 +
+    // floor(44903808 / 1048575) - 512 = 2602 = 0xA2A, P2 = 44903808 - 42 *
+    // 1048575 = 863658 = 0xD2DAA), divider 86: 25 MHz * (24 + 350811/1048575)
+    // / 86 = 7073999.930137... Hz, -69.862... mHz off, -0.070 Hz rounded.
+    {"fixed_denominator_error_to_the_millihertz",
+     {"-fc", "--fixed-denominator", "--ppb=0", "7074kHz"},
+     0,
+     c_array("7074000.000 Hz on output 0 from 25000000.000 Hz, +0 ppb from 25000000.000 Hz: PLL A "
+             "24 + 350811/1048575, divider 86, R 1, achieved 7073999.930 Hz, error -0.070 Hz",
+             csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x2A, 0xFD, 0x2D, 0xAA}, 42U, output_86, 16U, 0x4FU,
+                 0x20U)),
+     ""},
+    // 100000001 Hz from 27 MHz, as docs/planning.md shows it: 27 MHz * (22 +
+    // 111111/499999) / 6 = 100000001 + 1/499999 Hz, above by 0.000002 mHz.
+    {"error_above_by_less_than_half_a_millihertz",
+     {"-fc", "-r", "27MHz", "--ppb=0", "100000001"},
+     0,
+     c_array("100000001.000 Hz on output 0 from 27000000.000 Hz, +0 ppb from 27000000.000 Hz: "
+             "PLL A 22 + 111111/499999, divider 6, R 1, achieved 100000001.000 Hz, error +0.000 Hz",
+             csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
     {"ppb_above_the_most",
      {"--ppb=1000001", "10MHz"},
      2,
