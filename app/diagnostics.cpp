@@ -326,12 +326,16 @@ int report_no_plan(std::FILE* err, const request& wanted)
         put_frequency(err, wanted, wanted.one.wanted);
         std::fputs(nominal ? " from the reference given, " : " from a ", err);
         put_frequency(err, wanted, nominal ? wanted.nominal : wanted.reference);
-        std::fputs(nominal ? ", for --measured: no divider gives it a VCO of "
-                           : " reference: no divider gives it a VCO of ",
-                   err);
-        put_hertz(err, PLAN_VCO_MIN_HZ);
-        std::fputs(" to ", err);
-        put_hertz(err, PLAN_VCO_MAX_HZ);
+        std::fputs(nominal ? ", for --measured" : " reference", err);
+        const frequency planned = nominal ? wanted.nominal : wanted.reference;
+        if (wanted.one.wanted.millihertz % 1000U != 0U || planned.millihertz % 1000U != 0U) {
+            std::fputs(": plans take whole hertz as yet", err);
+        } else {
+            std::fputs(": no divider gives it a VCO of ", err);
+            put_hertz(err, PLAN_VCO_MIN_HZ);
+            std::fputs(" to ", err);
+            put_hertz(err, PLAN_VCO_MAX_HZ);
+        }
     }
     std::fputc('\n', err);
     return 1;
