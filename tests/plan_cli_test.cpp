@@ -1373,6 +1373,12 @@ const cli_row cli_rows[] = {
              csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
                  {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
      ""},
+    {"fraction_of_a_hertz_not_planned_as_yet",
+     {"7074000.5Hz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 7074000.500 Hz from a 25000000.000 Hz reference: plans take "
+     "whole hertz as yet\n"},
     {"ppb_above_the_most",
      {"--ppb=1000001", "10MHz"},
      2,
