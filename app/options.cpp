@@ -158,8 +158,9 @@ void print_usage(std::FILE* out)
         "\n"
         "Exit status: 0 when the writes were printed, 1 when there is no plan (for\n"
         "FREQUENCY, with --fixed-denominator alone, or for --measured none from the\n"
-        "reference given) or the output could not be written, 2 for a bad argument\n"
-        "(a reference corrected to outside its range too).\n",
+        "reference given; as yet, for a fraction of a hertz) or the output could not\n"
+        "be written, 2 for a bad argument (a reference corrected to outside its range\n"
+        "too).\n",
         out);
 }
 
