@@ -87,9 +87,9 @@ measure("encode_divider_params(make_divider_ratio(x, y))" divider_cycles "divide
 measure("one frequency change: plan_clock, both encode_divider_params, both register blocks"
     plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
 measure("one exact frequency change: plan_clock_exact, both encode_divider_params, both register blocks"
-    exact_cycles "reference output" 10000 40000 plan_flash_without_change exact_flash_with_change 4096)
+    exact_cycles "reference output" 10000 80000 plan_flash_without_change exact_flash_with_change 5632)
 measure("one retune step: plan_retune, the PLL's encode_divider_params and register block"
-    retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 5120)
+    retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 6656)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
     outputs_cycles "reference output_0 output_1 output_2" 0 9000000
     outputs_flash_without_configuration outputs_flash_with_configuration 10240

@@ -53,10 +53,13 @@ constexpr frequency millihertz(uint64_t n) noexcept
     return frequency{n};
 }
 
+// Millihertz in a hertz.
+constexpr uint64_t MILLIHERTZ_PER_HZ = 1000U;
+
 // n hertz; frequency{0} above (2^64 - 1) / 1000 hertz, which does not fit.
 constexpr frequency hertz(uint64_t n) noexcept
 {
-    return n > UINT64_MAX / 1000U ? frequency{0U} : frequency{n * 1000U};
+    return n > UINT64_MAX / MILLIHERTZ_PER_HZ ? frequency{0U} : frequency{n * MILLIHERTZ_PER_HZ};
 }
 
 // The steps of the literals and of calibrated_from, in fracdiv::detail.

@@ -217,7 +217,7 @@ inline outputs_output outputs_output_of(uint32_t reference_hz, uint32_t output_h
     o.r_div_log2 = plan_r_div_log2(output_hz);
     o.m = output_hz << o.r_div_log2;
     uint32_t first = plan_first_divider(o.m);
-    uint32_t last = plan_last_divider(o.m, first);
+    uint32_t last = plan_last_divider(o.m, first, PLAN_VCO_MAX_HZ);
     if (quadrature) {
         first = first < QUADRATURE_DIVIDER_MIN ? QUADRATURE_DIVIDER_MIN : first;
         last = last > QUADRATURE_DIVIDER_MAX ? QUADRATURE_DIVIDER_MAX : last;

@@ -31,6 +31,7 @@
 #include "chip/chip.h"
 #include "divider/closest.h"
 #include "divider/divider.h"
+#include "plan/frequency.h"
 
 namespace fracdiv {
 
@@ -42,14 +43,17 @@ struct clock_plan {
     uint8_t r_div_log2;    // R = 2^r_div_log2, 0 to 7
     bool divide_by_4;      // d = 4 in the divide-by-4 mode
     // The achieved output, exactly: output_numerator / output_denominator
-    // hertz, where output_numerator = reference * (a*c + b), so that the VCO
-    // is output_numerator / c hertz, and output_denominator = c * d * R.
+    // in the unit of the call (hertz for whole hertz, else millihertz),
+    // where output_numerator = reference * (a*c + b), so that the VCO is
+    // output_numerator / c, and output_denominator = c * d * R.
     uint64_t output_numerator;
     uint64_t output_denominator;
+    bool exact;                   // the achieved output is the wanted one
+    bool within_half_millihertz;  // it lies within half a millihertz of it
 };
 
 // No plan: what plan_clock and plan_clock_exact give where there is none.
-constexpr clock_plan NO_PLAN = {false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U};
+constexpr clock_plan NO_PLAN = {false, {0U, 0U, 0U}, {0U, 0U, 0U}, 0U, false, 0U, 0U, false, false};
 
 // The steps of plan_clock, in the order it takes them, in fracdiv::detail.
 // Each needs what the steps before it made sure of; callers want plan_clock.
@@ -93,9 +97,52 @@ constexpr bool plan_vco_legal(uint32_t reference_hz, uint32_t target, divider_ra
                : target <= PLAN_VCO_MAX_HZ;
 }
 
-// The plan for divider d, whose feedback ratio pll gives a legal VCO.
+// A feedback ratio and how far its VCO lies from the one aimed at, V:
+// gap / pll.c, in the unit of the plan (0 where the ratio is V / reference).
+template <typename U>
+struct plan_ratio {
+    divider_ratio pll;
+    U gap;
+};
+
+// The plan for divider d, whose feedback ratio gives a legal VCO, from its
+// numerator reference * (a*c + b) and its gap, in units of 1 / scale
+// millihertz (scale 1000 for hertz, 1 for millihertz). The output lies gap
+// / (c * d * R) from the wanted one: within half a millihertz when gap *
+// twice_scale <= c * d * R, below 2^38 (c below 2^20, d at most 2^11, R at
+// most 2^7), as gap * twice_scale is for a gap below the reference (2^36
+// millihertz, 2^26 hertz).
+template <typename U>
+constexpr clock_plan plan_made_of(uint64_t numerator, uint8_t r_div_log2, uint32_t d,
+                                  plan_ratio<U> chosen, uint32_t twice_scale) noexcept
+{
+    return clock_plan{true,
+                      chosen.pll,
+                      divider_ratio{d, 0U, 1U},
+                      r_div_log2,
+                      d == 4U,
+                      numerator,
+                      static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
+                      chosen.gap == 0U,
+                      static_cast<uint64_t>(chosen.gap) * twice_scale <=
+                          static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2)};
+}
+
+// The same for a plan in hertz.
 constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
-                               divider_ratio pll) noexcept
+                               plan_ratio<uint32_t> chosen) noexcept
+{
+    return plan_made_of<uint32_t>(plan_vco_times_c(reference_hz, chosen.pll), r_div_log2, d, chosen,
+                                  static_cast<uint32_t>(2U * MILLIHERTZ_PER_HZ));
+}
+
+// plan_clock's plan for divider d and its truncated ratio, which says
+// neither whether it is exact nor whether it is within half a millihertz:
+// both false. A plan that says them would cost a small core a quarter more
+// time and flash for a change of frequency, for an answer that the exact
+// plan gives.
+constexpr clock_plan plan_coarse(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
+                                 divider_ratio pll) noexcept
 {
     return clock_plan{true,
                       pll,
@@ -103,7 +150,9 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
                       r_div_log2,
                       d == 4U,
                       plan_vco_times_c(reference_hz, pll),
-                      static_cast<uint64_t>(pll.c) * (d << r_div_log2)};
+                      static_cast<uint64_t>(pll.c) * (d << r_div_log2),
+                      false,
+                      false};
 }
 
 // Divider d for m = output * R, or, when its VCO is not legal and another
@@ -112,7 +161,7 @@ constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32
 constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2, uint32_t d,
                                   bool more, divider_ratio pll) noexcept
 {
-    return plan_vco_legal(reference_hz, d * m, pll) ? plan_made(reference_hz, r_div_log2, d, pll)
+    return plan_vco_legal(reference_hz, d * m, pll) ? plan_coarse(reference_hz, r_div_log2, d, pll)
            : more ? plan_divider(reference_hz, m, r_div_log2, d + 2U, false,
                                  make_divider_ratio((d + 2U) * m, reference_hz))
                   : NO_PLAN;
@@ -126,12 +175,14 @@ constexpr clock_plan plan_divider(uint32_t reference_hz, uint32_t m, uint8_t r_d
 // 900 MHz; where the truncation takes that VCO below 600 MHz, d * m is
 // within the slack of 600 MHz, so m is about 100 MHz at most and d + 2
 // aims below 900 MHz too.
+constexpr uint32_t plan_even_from_6(uint32_t q) noexcept
+{
+    return q <= 6U ? 6U : q + (q & 1U);
+}
+
 constexpr uint32_t plan_first_divider(uint32_t m) noexcept
 {
-    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ ? 4U
-           : (PLAN_VCO_MIN_HZ + m - 1U) / m <= 6U
-               ? 6U
-               : (PLAN_VCO_MIN_HZ + m - 1U) / m + ((PLAN_VCO_MIN_HZ + m - 1U) / m & 1U);
+    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ ? 4U : plan_even_from_6((PLAN_VCO_MIN_HZ + m - 1U) / m);
 }
 
 // The plan for m = output * R and its first divider d.
@@ -158,7 +209,8 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 }
 
 // The exact plan, plan_clock_exact: the same ranges, R and divide-by-4
-// rule, with a feedback ratio of any c from 1 to FRAC_DENOMINATOR:
+// rule, with a feedback ratio of any c from 1 to FRAC_DENOMINATOR, worked
+// in millihertz (a plan in whole hertz is that of hertz * 1000):
 //   1. No plan outside the ranges of rule 1 above.
 //   2. R and m = output * R as in rule 2.
 //   3. The candidate dividers: above 150 MHz, 4 alone (the divide-by-4
@@ -167,61 +219,72 @@ constexpr clock_plan plan_clock(uint32_t reference_hz, uint32_t output_hz) noexc
 //   4. The first candidate d whose VCO aimed at, V = d * m, gives a feedback
 //      ratio V / reference that can be written exactly with c <=
 //      FRAC_DENOMINATOR is taken, with that ratio in lowest terms.
-//   5. If none can, the first candidate is taken, with the nearer of
+//   5. If none can, each candidate's ratio is the nearer of
 //      closest_ratio_below(V, reference) and closest_ratio_above(V,
-//      reference) (on a tie the one with the smaller c, then the lower one);
-//      if that one's VCO lies outside 600 MHz to 900 MHz, the other one.
+//      reference) (on a tie the one with the smaller c, then the lower one),
+//      or, if that one's VCO lies outside 600 MHz to 900 MHz, the other one.
+//      The first candidate whose ratio brings the output within half a
+//      millihertz of the wanted one (exactly half counts as within) is
+//      taken, else the first candidate.
 // So every output in the ranges has a plan, exact wherever an even divider
-// allows it, and none is further from the wanted output than plan_clock's.
+// allows it and within half a millihertz wherever one of the candidates
+// brings it there.
 
 // The steps of plan_clock_exact, in the order it takes them; callers want
-// plan_clock_exact.
+// plan_clock_exact. Each takes its values as 32 bits in hertz or 64 bits in
+// millihertz (U, the type of the reference and of m).
 namespace detail {
 
 // gcd(x, y), by Euclid's algorithm: for cores that divide in a few cycles.
-constexpr uint32_t plan_gcd_euclid(uint32_t x, uint32_t y) noexcept
+template <typename U>
+constexpr U plan_gcd_euclid(U x, U y) noexcept
 {
-    return y == 0U ? x : plan_gcd_euclid(y, x % y);
+    return y == 0U ? x : plan_gcd_euclid<U>(y, x % y);
 }
 
 // gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): for a
 // small core, which shifts and subtracts in a few cycles a byte and divides
 // 32 bits in hundreds of cycles. At most one step for each bit of x and y.
-constexpr uint32_t plan_gcd_halving(uint32_t x, uint32_t y, uint8_t shift = 0U) noexcept
+template <typename U>
+constexpr U plan_gcd_halving(U x, U y, uint8_t shift = 0U) noexcept
 {
-    return x == 0U   ? y << shift
-           : y == 0U ? x << shift
+    return x == 0U   ? static_cast<U>(y << shift)
+           : y == 0U ? static_cast<U>(x << shift)
            : ((x | y) & 1U) == 0U
-               ? plan_gcd_halving(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
-           : (x & 1U) == 0U ? plan_gcd_halving(x >> 1U, y, shift)
-           : (y & 1U) == 0U ? plan_gcd_halving(x, y >> 1U, shift)
-           : x >= y         ? plan_gcd_halving((x - y) >> 1U, y, shift)
-                            : plan_gcd_halving(x, (y - x) >> 1U, shift);
+               ? plan_gcd_halving<U>(x >> 1U, y >> 1U, static_cast<uint8_t>(shift + 1U))
+           : (x & 1U) == 0U ? plan_gcd_halving<U>(x >> 1U, y, shift)
+           : (y & 1U) == 0U ? plan_gcd_halving<U>(x, y >> 1U, shift)
+           : x >= y         ? plan_gcd_halving<U>((x - y) >> 1U, y, shift)
+                            : plan_gcd_halving<U>(x, (y - x) >> 1U, shift);
 }
 
 // The gcd each core takes: the same value by either algorithm.
-constexpr uint32_t plan_gcd(uint32_t x, uint32_t y) noexcept
+template <typename U>
+constexpr U plan_gcd(U x, U y) noexcept
 {
 #ifdef __AVR__
-    return plan_gcd_halving(x, y);
+    return plan_gcd_halving<U>(x, y);
 #else
-    return plan_gcd_euclid(x, y);
+    return plan_gcd_euclid<U>(x, y);
 #endif
 }
 
 // gcd(d, rest) for a divider d: Euclid's first step taken, so that the
 // halving algorithm starts from two values of at most 11 bits.
-constexpr uint32_t plan_divider_gcd(uint32_t d, uint32_t rest) noexcept
+template <typename U>
+constexpr uint32_t plan_divider_gcd(uint32_t d, U rest) noexcept
 {
-    return plan_gcd(d, rest % d);
+    return plan_gcd<uint32_t>(d, static_cast<uint32_t>(rest % d));
 }
 
-// Rule 3: the last candidate for m = output * R, its first being first.
-constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
+// Rule 3: the last candidate for m = output * R, its first being first;
+// vco_max is 900 MHz in the unit of m.
+template <typename U>
+constexpr uint32_t plan_last_divider(U m, uint32_t first, U vco_max) noexcept
 {
-    return first == 4U                                 ? 4U
-           : PLAN_VCO_MAX_HZ / m >= OUTPUT_DIVIDER_MAX ? OUTPUT_DIVIDER_MAX
-                                                       : PLAN_VCO_MAX_HZ / m & ~1U;
+    return first == 4U                         ? 4U
+           : vco_max / m >= OUTPUT_DIVIDER_MAX ? OUTPUT_DIVIDER_MAX
+                                               : static_cast<uint32_t>(vco_max / m) & ~1U;
 }
 
 // Rule 4: the first candidate from d to last whose V / reference has a
@@ -230,18 +293,23 @@ constexpr uint32_t plan_last_divider(uint32_t m, uint32_t first) noexcept
 // d * (m / g) / rest, whose two factors are coprime: in lowest terms its
 // denominator is rest / gcd(d, rest), at most FRAC_DENOMINATOR when the gcd
 // is at least need = ceil(rest / FRAC_DENOMINATOR).
-constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, uint32_t rest,
-                                    uint32_t need) noexcept
+template <typename U>
+constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, U rest, U need) noexcept
 {
-    return d > last                            ? 0U
-           : plan_divider_gcd(d, rest) >= need ? d
-                                               : plan_first_exact(d + 2U, last, rest, need);
+    return d > last                               ? 0U
+           : plan_divider_gcd<U>(d, rest) >= need ? d
+                                                  : plan_first_exact<U>(d + 2U, last, rest, need);
 }
 
-// V / reference in lowest terms, for a V that rule 4 found exact.
-constexpr divider_ratio plan_exact_ratio(uint32_t v, uint32_t reference_hz, uint32_t g) noexcept
+// V / reference in lowest terms, for a V that rule 4 found exact, whose
+// gcd with the reference is g: its whole part is 90 at most.
+template <typename U>
+constexpr plan_ratio<U> plan_exact_ratio(U v, U reference, U g) noexcept
 {
-    return divider_ratio{v / reference_hz, v % reference_hz / g, reference_hz / g};
+    return plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference),
+                                       static_cast<uint32_t>(v % reference / g),
+                                       static_cast<uint32_t>(reference / g)},
+                         0U};
 }
 
 // whole + p/q in lowest terms, for p/q in [0, 1] in lowest terms and a
@@ -253,20 +321,23 @@ constexpr divider_ratio plan_ratio_of(uint32_t whole, uint32_t p, uint32_t q) no
     return divider_ratio{whole + (p == q ? 1U : 0U), p == q ? 0U : p, p == q ? 1U : q};
 }
 
-// Rule 5, given which of x's neighbours is the nearer and whether that
-// one's VCO is legal: below when it is the nearer and legal, or the farther
-// and the nearer is not.
-constexpr divider_ratio plan_rule_5(uint32_t whole, closest_fractions f, bool below_nearer,
-                                    bool nearer_legal) noexcept
+// Rule 5's choice between x's neighbours: below when it is the nearer and
+// its VCO is legal, or the farther and the nearer's VCO is not; with the
+// gap of the one taken (below = x - pl/ql and above = ph/qh - x, times
+// reference * its q: its VCO lies gap / q from V).
+template <typename U>
+constexpr plan_ratio<U> plan_rule_5(uint32_t whole, closest_fractions f, U below, U above,
+                                    bool below_nearer, bool nearer_legal) noexcept
 {
-    return plan_ratio_of(whole, below_nearer == nearer_legal ? f.below_p : f.above_p,
-                         below_nearer == nearer_legal ? f.below_q : f.above_q);
+    return plan_ratio<U>{plan_ratio_of(whole, below_nearer == nearer_legal ? f.below_p : f.above_p,
+                                       below_nearer == nearer_legal ? f.below_q : f.above_q),
+                         below_nearer == nearer_legal ? below : above};
 }
 
-// Rule 5 for x = V / reference, whose fractional part rest / reference has
-// the neighbours pl/ql <= rest / reference <= ph/qh (closest_fractions_of),
-// given the gaps below = rest * ql - reference * pl and above = reference *
-// ph - rest * qh:
+// Rule 5 in hertz for x = V / reference, whose fractional part rest /
+// reference has the neighbours pl/ql <= rest / reference <= ph/qh
+// (closest_fractions_of), given the gaps below = rest * ql - reference * pl
+// and above = reference * ph - rest * qh:
 //   - x - pl/ql = below / (reference * ql) and ph/qh - x = above /
 //     (reference * qh); on a tie the smaller c wins, then the lower, so
 //     below is the nearer when below * qh < above * ql + (ql <= qh), below
@@ -276,19 +347,19 @@ constexpr divider_ratio plan_rule_5(uint32_t whole, closest_fractions f, bool be
 //     >= above. Both gaps are below reference / (ql * qh) times the other q,
 //     so a VCO lies within reference / FRAC_DENOMINATOR of V: under
 //     PLAN_VCO_SLACK_HZ, beyond which of a bound it is legal.
-constexpr divider_ratio plan_rule_5_nearer(uint32_t v, uint32_t whole, closest_fractions f,
-                                           uint32_t below, uint32_t above,
-                                           bool below_nearer) noexcept
+constexpr plan_ratio<uint32_t> plan_rule_5_nearer(uint32_t v, uint32_t whole, closest_fractions f,
+                                                  uint32_t below, uint32_t above,
+                                                  bool below_nearer) noexcept
 {
-    return plan_rule_5(whole, f, below_nearer,
-                       below_nearer ? v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ ||
-                                          (v - PLAN_VCO_MIN_HZ) * f.below_q >= below
-                                    : v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ ||
-                                          (PLAN_VCO_MAX_HZ - v) * f.above_q >= above);
+    return plan_rule_5<uint32_t>(whole, f, below, above, below_nearer,
+                                 below_nearer ? v >= PLAN_VCO_MIN_HZ + PLAN_VCO_SLACK_HZ ||
+                                                    (v - PLAN_VCO_MIN_HZ) * f.below_q >= below
+                                              : v <= PLAN_VCO_MAX_HZ - PLAN_VCO_SLACK_HZ ||
+                                                    (PLAN_VCO_MAX_HZ - v) * f.above_q >= above);
 }
 
-constexpr divider_ratio plan_rule_5_gaps(uint32_t v, uint32_t whole, closest_fractions f,
-                                         uint32_t below, uint32_t above) noexcept
+constexpr plan_ratio<uint32_t> plan_rule_5_gaps(uint32_t v, uint32_t whole, closest_fractions f,
+                                                uint32_t below, uint32_t above) noexcept
 {
     return plan_rule_5_nearer(
         v, whole, f, below, above,
@@ -299,57 +370,196 @@ constexpr divider_ratio plan_rule_5_gaps(uint32_t v, uint32_t whole, closest_fra
 // The gaps are below reference, which each product and difference stays
 // within once it is taken modulo 2^32: 32-bit arithmetic, which wraps,
 // gives them exactly.
-constexpr divider_ratio plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
-                                          closest_fractions f) noexcept
+constexpr plan_ratio<uint32_t> plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
+                                                 closest_fractions f) noexcept
 {
     return plan_rule_5_gaps(v, v / reference_hz, f,
                             v % reference_hz * f.below_q - reference_hz * f.below_p,
                             reference_hz * f.above_p - v % reference_hz * f.above_q);
 }
 
-// Rules 4 and 5 for m and its candidates first to last, given d, the first
-// exact one or 0, and g = gcd(m, reference).
-constexpr clock_plan plan_exact_choice(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
-                                       uint32_t first, uint32_t d, uint32_t g) noexcept
+// Rule 5 in millihertz, as in hertz from the gaps: each is below the
+// reference (2^36), so that every product of a gap, a q or a distance of V
+// from a bound (at most 300 MHz, 2^39 millihertz) fits 64 bits.
+constexpr plan_ratio<uint64_t> plan_rule_5_millihertz(uint64_t v, uint64_t reference,
+                                                      closest_fractions f, uint64_t below,
+                                                      uint64_t above, bool below_nearer) noexcept
 {
-    return plan_made(
-        reference_hz, r_div_log2, d != 0U ? d : first,
-        d != 0U
-            ? plan_exact_ratio(d * m, reference_hz, g * plan_divider_gcd(d, reference_hz / g))
-            : plan_nearer_ratio(reference_hz, first * m,
-                                closest_fractions_of_32(first * m % reference_hz, reference_hz)));
+    return plan_rule_5<uint64_t>(
+        static_cast<uint32_t>(v / reference), f, below, above, below_nearer,
+        below_nearer ? (v - PLAN_VCO_MIN_HZ * MILLIHERTZ_PER_HZ) * f.below_q >= below
+                     : (PLAN_VCO_MAX_HZ * MILLIHERTZ_PER_HZ - v) * f.above_q >= above);
 }
 
-// The exact plan for m = output * R, its first candidate and g = gcd(m,
-// reference). Where reference / g is at most FRAC_DENOMINATOR every
-// candidate is exact, the first among them.
-constexpr clock_plan plan_multisynth_exact(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
-                                           uint32_t first, uint32_t g) noexcept
+constexpr plan_ratio<uint64_t> plan_nearer_of(uint64_t v, uint64_t reference, closest_fractions f,
+                                              uint64_t below, uint64_t above) noexcept
 {
-    return plan_exact_choice(
-        reference_hz, m, r_div_log2, first,
-        reference_hz / g <= FRAC_DENOMINATOR
+    return plan_rule_5_millihertz(
+        v, reference, f, below, above,
+        below * f.above_q < above * f.below_q + (f.below_q <= f.above_q ? 1U : 0U));
+}
+
+constexpr plan_ratio<uint64_t> plan_nearer_ratio(uint64_t reference, uint64_t v,
+                                                 closest_fractions f) noexcept
+{
+    return plan_nearer_of(v, reference, f, v % reference * f.below_q - reference * f.below_p,
+                          reference * f.above_p - v % reference * f.above_q);
+}
+
+// Rule 5's ratio for candidate d of m, whose V is no multiple of the
+// reference, and its plan: in hertz with 32-bit steps, in millihertz with
+// 64-bit ones.
+constexpr clock_plan plan_candidate(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
+                                    uint32_t d) noexcept
+{
+    return plan_made(
+        reference_hz, r_div_log2, d,
+        plan_nearer_ratio(reference_hz, d * m,
+                          closest_fractions_of_32(d * m % reference_hz, reference_hz)));
+}
+
+// The plan in millihertz for divider d and its ratio: reference * (a*c +
+// b), below 2^63 (the reference below 2^36, a*c + b below 2^27).
+constexpr clock_plan plan_made(uint64_t reference, uint8_t r_div_log2, uint32_t d,
+                               plan_ratio<uint64_t> chosen) noexcept
+{
+    return plan_made_of<uint64_t>(reference * (chosen.pll.a * chosen.pll.c + chosen.pll.b),
+                                  r_div_log2, d, chosen, 2U);
+}
+
+constexpr clock_plan plan_candidate(uint64_t reference, uint64_t m, uint8_t r_div_log2,
+                                    uint32_t d) noexcept
+{
+    return plan_made(
+        reference, r_div_log2, d,
+        plan_nearer_ratio(reference, d * m, closest_fractions_of(d * m % reference, reference)));
+}
+
+// Rule 5's walk from candidate d to last, given the first candidate's plan
+// (not ok at the first): the first plan within half a millihertz, else the
+// first candidate's. One call of plan_candidate, so that a compiler keeps
+// one copy of it, and the walk calls itself last, so that it is a loop.
+template <typename U>
+constexpr clock_plan plan_within_from(const clock_plan& first, U reference, U m, uint8_t r_div_log2,
+                                      uint32_t d, uint32_t last) noexcept;
+
+template <typename U>
+constexpr clock_plan plan_within_step(const clock_plan& first, const clock_plan& here, U reference,
+                                      U m, uint8_t r_div_log2, uint32_t last) noexcept
+{
+    return here.within_half_millihertz ? here
+           : here.output.a + 2U > last ? (first.ok ? first : here)
+                                       : plan_within_from<U>(first.ok ? first : here, reference, m,
+                                                             r_div_log2, here.output.a + 2U, last);
+}
+
+template <typename U>
+constexpr clock_plan plan_within_from(const clock_plan& first, U reference, U m, uint8_t r_div_log2,
+                                      uint32_t d, uint32_t last) noexcept
+{
+    return plan_within_step<U>(first, plan_candidate(reference, m, r_div_log2, d), reference, m,
+                               r_div_log2, last);
+}
+
+// Rules 4 and 5 for m and its candidates first to last, given d, the first
+// exact one or 0, and g = gcd(m, reference).
+template <typename U>
+constexpr clock_plan plan_exact_choice(U reference, U m, uint8_t r_div_log2, uint32_t first,
+                                       uint32_t last, uint32_t d, U g) noexcept
+{
+    return d != 0U ? plan_made(reference, r_div_log2, d,
+                               plan_exact_ratio<U>(d * m, reference,
+                                                   g * plan_divider_gcd<U>(d, reference / g)))
+                   : plan_within_from<U>(clock_plan{}, reference, m, r_div_log2, first, last);
+}
+
+// The exact plan for m = output * R, its first and last candidates and g =
+// gcd(m, reference). Where reference / g is at most FRAC_DENOMINATOR every
+// candidate is exact, the first among them.
+template <typename U>
+constexpr clock_plan plan_multisynth_exact(U reference, U m, uint8_t r_div_log2, uint32_t first,
+                                           uint32_t last, U g) noexcept
+{
+    return plan_exact_choice<U>(
+        reference, m, r_div_log2, first, last,
+        reference / g <= FRAC_DENOMINATOR
             ? first
-            : plan_first_exact(first, plan_last_divider(m, first), reference_hz / g,
-                               (reference_hz / g + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR),
+            : plan_first_exact<U>(first, last, reference / g,
+                                  (reference / g + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR),
         g);
+}
+
+// The candidates of m: rule 3's first and last.
+template <typename U>
+constexpr clock_plan plan_exact_from(U reference, U m, uint8_t r_div_log2, uint32_t first,
+                                     U vco_max) noexcept
+{
+    return plan_multisynth_exact<U>(reference, m, r_div_log2, first,
+                                    plan_last_divider<U>(m, first, vco_max),
+                                    plan_gcd<U>(reference, m));
+}
+
+// Rules 2 and 3 in millihertz: R, m = output * R and the first candidate,
+// as in hertz (plan_r_div_log2 and plan_first_divider). m is 500 kHz at
+// least or output * 128, 320 kHz at least, so that 600 MHz / m is below
+// 2^11.
+constexpr uint8_t plan_r_div_log2_of(uint64_t output, uint8_t k = 0U) noexcept
+{
+    return k == 7U || (output << k) >= PLAN_MULTISYNTH_MIN_HZ * MILLIHERTZ_PER_HZ
+               ? k
+               : plan_r_div_log2_of(output, static_cast<uint8_t>(k + 1U));
+}
+
+constexpr uint32_t plan_first_divider_of(uint64_t m) noexcept
+{
+    return m > PLAN_DIVIDE_BY_4_ABOVE_HZ * MILLIHERTZ_PER_HZ
+               ? 4U
+               : plan_even_from_6(
+                     static_cast<uint32_t>((PLAN_VCO_MIN_HZ * MILLIHERTZ_PER_HZ + m - 1U) / m));
+}
+
+constexpr clock_plan plan_exact_of_m(uint64_t reference, uint64_t m, uint8_t r_div_log2) noexcept
+{
+    return plan_exact_from<uint64_t>(reference, m, r_div_log2, plan_first_divider_of(m),
+                                     PLAN_VCO_MAX_HZ * MILLIHERTZ_PER_HZ);
+}
+
+// Rule 1 in millihertz.
+constexpr bool plan_in_range(frequency reference, frequency output) noexcept
+{
+    return reference.millihertz >= PLAN_REFERENCE_MIN_HZ * MILLIHERTZ_PER_HZ &&
+           reference.millihertz <= PLAN_REFERENCE_MAX_HZ * MILLIHERTZ_PER_HZ &&
+           output.millihertz >= PLAN_OUTPUT_MIN_HZ * MILLIHERTZ_PER_HZ &&
+           output.millihertz <= PLAN_OUTPUT_MAX_HZ * MILLIHERTZ_PER_HZ;
 }
 
 }  // namespace detail
 
 // The exact plan for output_hz from reference_hz, both in hertz, by the
-// rule above; any operands outside the chip's ranges give NO_PLAN.
+// rule above; any operands outside the chip's ranges give NO_PLAN. Its
+// achieved output is in hertz.
 constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz) noexcept
 {
     return reference_hz < PLAN_REFERENCE_MIN_HZ || reference_hz > PLAN_REFERENCE_MAX_HZ ||
                    output_hz < PLAN_OUTPUT_MIN_HZ || output_hz > PLAN_OUTPUT_MAX_HZ
                ? NO_PLAN
-               : detail::plan_multisynth_exact(
+               : detail::plan_exact_from<uint32_t>(
                      reference_hz, output_hz << detail::plan_r_div_log2(output_hz),
                      detail::plan_r_div_log2(output_hz),
                      detail::plan_first_divider(output_hz << detail::plan_r_div_log2(output_hz)),
-                     detail::plan_gcd(reference_hz,
-                                      output_hz << detail::plan_r_div_log2(output_hz)));
+                     PLAN_VCO_MAX_HZ);
+}
+
+// The exact plan for output from reference, in millihertz, by the rule
+// above; any operands outside the chip's ranges give NO_PLAN.
+constexpr clock_plan plan_clock_exact(frequency reference, frequency output) noexcept
+{
+    return !detail::plan_in_range(reference, output)
+               ? NO_PLAN
+               : detail::plan_exact_of_m(
+                     reference.millihertz,
+                     output.millihertz << detail::plan_r_div_log2_of(output.millihertz),
+                     detail::plan_r_div_log2_of(output.millihertz));
 }
 
 // A retune, plan_retune: from the plan the chip holds, current, to a new
@@ -361,7 +571,8 @@ constexpr clock_plan plan_clock_exact(uint32_t reference_hz, uint32_t output_hz)
 //      lies within 600 MHz to 900 MHz, the result keeps d and R, with the
 //      feedback ratio V / reference in lowest terms where c <=
 //      FRAC_DENOMINATOR, else the nearer legal closest fraction (as rule 5
-//      of plan_clock_exact). Otherwise it is fresh.
+//      of plan_clock_exact), within half a millihertz or not. Otherwise it
+//      is fresh.
 // So a retune never changes the output's block, and its output is exact or
 // as close as the exact plan would put it for that divider.
 
@@ -371,50 +582,85 @@ namespace detail {
 // The feedback ratio for V, at most 900 MHz, from the neighbours of V /
 // reference: V / reference itself in lowest terms where they meet (c <=
 // FRAC_DENOMINATOR), else rule 5's nearer legal closest fraction.
-constexpr divider_ratio plan_vco_ratio(uint32_t reference_hz, uint32_t v,
-                                       closest_fractions f) noexcept
+template <typename U>
+constexpr plan_ratio<U> plan_vco_ratio(U reference, U v, closest_fractions f) noexcept
 {
-    return f.below_q == f.above_q ? plan_ratio_of(v / reference_hz, f.below_p, f.below_q)
-                                  : plan_nearer_ratio(reference_hz, v, f);
+    return f.below_q == f.above_q
+               ? plan_ratio<U>{plan_ratio_of(static_cast<uint32_t>(v / reference), f.below_p,
+                                             f.below_q),
+                               0U}
+               : plan_nearer_ratio(reference, v, f);
 }
 
-// Rule 2's test: both plans ok and out of the divide-by-4 mode, the same R,
-// and d * m within 600 MHz to 900 MHz (d, from a plan, 6 at least; m is
-// compared with 900 MHz / d first, so that d * m does not overflow). fresh
-// is known to be ok and out of the divide-by-4 mode from the operands
-// alone, without planning it.
-constexpr bool plan_retune_keeps(const clock_plan& current, uint32_t reference_hz,
-                                 uint32_t output_hz) noexcept
+// Rule 2's test, given m = output * R and R (the plan of output's) and the
+// unit, scale hertz (1 or 1000): the operands in range, both plans ok and
+// out of the divide-by-4 mode, the same R, and d * m within 600 MHz to 900
+// MHz (d, from a plan, 6 at least; m is compared with 900 MHz / d first,
+// so that d * m does not overflow). fresh is known to be ok and out of the
+// divide-by-4 mode from the operands alone, without planning it.
+template <typename U>
+constexpr bool plan_retune_keeps(const clock_plan& current, U reference, U output, U m,
+                                 uint8_t r_div_log2, U scale) noexcept
 {
-    return reference_hz >= PLAN_REFERENCE_MIN_HZ && reference_hz <= PLAN_REFERENCE_MAX_HZ &&
-           output_hz >= PLAN_OUTPUT_MIN_HZ && output_hz <= PLAN_OUTPUT_MAX_HZ && current.ok &&
-           !current.divide_by_4 && current.output.a >= 6U &&
-           current.r_div_log2 == plan_r_div_log2(output_hz) &&
-           (output_hz << current.r_div_log2) <= PLAN_DIVIDE_BY_4_ABOVE_HZ &&
-           (output_hz << current.r_div_log2) <= PLAN_VCO_MAX_HZ / current.output.a &&
-           (output_hz << current.r_div_log2) * current.output.a >= PLAN_VCO_MIN_HZ;
+    return current.ok && !current.divide_by_4 && current.output.a >= 6U &&
+           current.r_div_log2 == r_div_log2 && reference >= PLAN_REFERENCE_MIN_HZ * scale &&
+           reference <= PLAN_REFERENCE_MAX_HZ * scale && output >= PLAN_OUTPUT_MIN_HZ * scale &&
+           output <= PLAN_OUTPUT_MAX_HZ * scale && m <= PLAN_DIVIDE_BY_4_ABOVE_HZ * scale &&
+           m <= PLAN_VCO_MAX_HZ * scale / current.output.a &&
+           m * current.output.a >= PLAN_VCO_MIN_HZ * scale;
 }
 
-constexpr clock_plan plan_retune_kept(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
-                                      uint32_t v) noexcept
+constexpr closest_fractions plan_closest(uint32_t remainder, uint32_t reference_hz) noexcept
 {
-    return plan_made(reference_hz, r_div_log2, d,
-                     v % reference_hz == 0U
-                         ? divider_ratio{v / reference_hz, 0U, 1U}
-                         : plan_vco_ratio(reference_hz, v,
-                                          closest_fractions_of_32(v % reference_hz, reference_hz)));
+    return closest_fractions_of_32(remainder, reference_hz);
+}
+
+constexpr closest_fractions plan_closest(uint64_t remainder, uint64_t reference) noexcept
+{
+    return closest_fractions_of(remainder, reference);
+}
+
+template <typename U>
+constexpr clock_plan plan_retune_kept(U reference, uint8_t r_div_log2, uint32_t d, U v) noexcept
+{
+    return plan_made(
+        reference, r_div_log2, d,
+        v % reference == 0U
+            ? plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference), 0U, 1U}, 0U}
+            : plan_vco_ratio<U>(reference, v, plan_closest(v % reference, reference)));
+}
+
+// Rule 2 for reference and output as the caller gave them (F, whole hertz
+// or a frequency), and as 32 bits in hertz or 64 in millihertz (U).
+template <typename F, typename U>
+constexpr clock_plan plan_retune_of(const clock_plan& current, F wanted_reference, F wanted_output,
+                                    U reference, U output, uint8_t r_div_log2, U scale) noexcept
+{
+    return plan_retune_keeps<U>(current, reference, output, output << r_div_log2, r_div_log2, scale)
+               ? plan_retune_kept<U>(reference, r_div_log2, current.output.a,
+                                     (output << r_div_log2) * current.output.a)
+               : plan_clock_exact(wanted_reference, wanted_output);
 }
 
 }  // namespace detail
 
-// The retune of current to output_hz from reference_hz, by the rule above.
+// The retune of current to output_hz from reference_hz, in hertz, by the
+// rule above.
 constexpr clock_plan plan_retune(const clock_plan& current, uint32_t reference_hz,
                                  uint32_t output_hz) noexcept
 {
-    return detail::plan_retune_keeps(current, reference_hz, output_hz)
-               ? detail::plan_retune_kept(reference_hz, current.r_div_log2, current.output.a,
-                                          (output_hz << current.r_div_log2) * current.output.a)
-               : plan_clock_exact(reference_hz, output_hz);
+    return detail::plan_retune_of<uint32_t, uint32_t>(current, reference_hz, output_hz,
+                                                      reference_hz, output_hz,
+                                                      detail::plan_r_div_log2(output_hz), 1U);
+}
+
+// The retune of current to output from reference, in millihertz.
+constexpr clock_plan plan_retune(const clock_plan& current, frequency reference,
+                                 frequency output) noexcept
+{
+    return detail::plan_retune_of<frequency, uint64_t>(
+        current, reference, output, reference.millihertz, output.millihertz,
+        detail::plan_r_div_log2_of(output.millihertz), MILLIHERTZ_PER_HZ);
 }
 
 }  // namespace fracdiv

@@ -39,7 +39,7 @@ cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
     "chip/chip.h@$cxx plan_test retune_test outputs_test configuration_writes_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
-    "divider/closest.h@$cxx closest_test exact_checks_host@"'^(Closest|targets\.host\.exact$)'
+    "divider/closest.h@$cxx closest_test closest_checks_host exact_checks_host@"'^(Closest|targets\.host\.(closest|exact)$)'
     "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
     'app/main.cpp@report_test@^Program/'

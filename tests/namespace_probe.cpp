@@ -148,6 +148,7 @@ constexpr int millihertz = 1;
 constexpr int calibrated = 1;
 constexpr int calibrated_from = 1;
 constexpr int literals = 1;
+constexpr int MILLIHERTZ_PER_HZ = 1;
 
 // The steps.
 constexpr int OUTPUTS_DIVIDER_MAX_LOG2 = 1;
@@ -221,6 +222,23 @@ constexpr int plan_rule_5_nearer = 1;
 constexpr int plan_vco_legal = 1;
 constexpr int plan_vco_ratio = 1;
 constexpr int plan_vco_times_c = 1;
+constexpr int plan_ratio = 1;
+constexpr int plan_made_of = 1;
+constexpr int plan_truncated = 1;
+constexpr int plan_even_from_6 = 1;
+constexpr int plan_rule_5_millihertz = 1;
+constexpr int plan_nearer_of = 1;
+constexpr int plan_candidate = 1;
+constexpr int plan_first_within = 1;
+constexpr int plan_within_later = 1;
+constexpr int plan_within_or = 1;
+constexpr int plan_exact_from = 1;
+constexpr int plan_r_div_log2_of = 1;
+constexpr int plan_first_divider_of = 1;
+constexpr int plan_exact_of_m = 1;
+constexpr int plan_in_range = 1;
+constexpr int plan_closest = 1;
+constexpr int plan_retune_of = 1;
 constexpr int pll_change_end = 1;
 constexpr int pll_change_first = 1;
 constexpr int same_write = 1;
@@ -282,10 +300,10 @@ constexpr int public_names()
            writes_change_of + CLKIN_MAX_HZ + CLKIN_MIN_HZ + PLL_A_CLKIN + PLL_B_CLKIN +
            PLL_INPUT_SOURCE + SPREAD_SPECTRUM + SSC_EN + chip_reference + clkin_divider_code +
            clkin_pll_hz + clkin_reference + crystal_reference + reference_input + frequency +
-           hertz + millihertz + calibrated + calibrated_from + literals;
+           hertz + millihertz + calibrated + calibrated_from + literals + MILLIHERTZ_PER_HZ;
 }
 
-static_assert(public_names() == 133, "every public name is this file's own at global scope");
+static_assert(public_names() == 134, "every public name is this file's own at global scope");
 
 namespace probe {
 
@@ -314,10 +332,14 @@ constexpr int steps_with_the_namespace_in()
            literal_read + literal_digit + literal_faulted + literal_digit_read + literal_step +
            literal_character_fault + literal_prefix_fault + literal_fault_of + literal_steps +
            literal_scale + literal_end + literal_of + literal_frequency + calibrated_scale +
-           calibrated_sum + calibrated_of + wide + wide_product + wide_divide_rounded;
+           calibrated_sum + calibrated_of + wide + wide_product + wide_divide_rounded + plan_ratio +
+           plan_made_of + plan_truncated + plan_even_from_6 + plan_rule_5_millihertz +
+           plan_nearer_of + plan_candidate + plan_first_within + plan_within_later +
+           plan_within_or + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
+           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
 }
 
-static_assert(steps_with_the_namespace_in() == 98, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 115, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
@@ -326,7 +348,9 @@ static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
                   fracdiv::hertz(1U) == fracdiv::millihertz(1000U),
               "the public names are in fracdiv");
 static_assert(fracdiv::detail::plan_made(25000000U, 0U, 60U,
-                                         fracdiv::make_divider_ratio(600000000U, 25000000U))
+                                         fracdiv::detail::plan_ratio<uint32_t>{
+                                             fracdiv::make_divider_ratio(600000000U, 25000000U),
+                                             0U})
                       .output.a == 60U,
               "a step is in fracdiv::detail");
 

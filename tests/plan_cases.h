@@ -414,7 +414,10 @@ enum plan_rule : uint8_t {
     RULE_EXACT_RATIO,
     RULE_EXACT_OUTPUT,
     RULE_INEXACT_NOT_FIRST,
+    RULE_EARLIER_CANDIDATE_WITHIN,
+    RULE_LATER_CANDIDATE_WITHIN,
     RULE_LATER_CANDIDATE_EXACT,
+    RULE_PLAN_FLAGS,
     RULE_NOT_A_CLOSEST_RATIO,
     RULE_NOT_THE_NEARER,
     RULE_FURTHER_THAN_PLAN_CLOCK,
@@ -483,7 +486,14 @@ inline const char* rule_text(plan_rule rule)
             return "the achieved output is the wanted one exactly, but not by an exact ratio, or "
                    "the reverse";
         case RULE_INEXACT_NOT_FIRST:
-            return "no exact feedback ratio, but not the first candidate";
+            return "no exact feedback ratio nor one within half a millihertz, but not the first "
+                   "candidate";
+        case RULE_EARLIER_CANDIDATE_WITHIN:
+            return "an earlier candidate brings the output within half a millihertz";
+        case RULE_LATER_CANDIDATE_WITHIN:
+            return "the first candidate is not within half a millihertz, but a later one is";
+        case RULE_PLAN_FLAGS:
+            return "the plan's exact or within_half_millihertz says otherwise";
         case RULE_LATER_CANDIDATE_EXACT:
             return "an inexact feedback ratio where a later candidate gives an exact one";
         case RULE_NOT_A_CLOSEST_RATIO:
@@ -788,6 +798,90 @@ inline plan_rule inexact_failure(uint32_t reference_hz, uint32_t vco_aimed, frac
     return taken_nearer == nearer_legal ? RULES_HELD : RULE_NOT_THE_NEARER;
 }
 
+// The two fractions with denominators up to C next to x = n / den (0 < n <
+// den < 2^40), found by walking the Stern-Brocot tree from 0/1 and 1/1,
+// each bound moved towards x as many steps at once as keep it on its side
+// and its denominator within C: the bounds then have no fraction of such a
+// denominator between them. Both are x where x is such a fraction. Every
+// product is of a value below 2^40 and a term below 2^21.
+inline void stern_brocot_neighbours(uint64_t n, uint64_t den, fraction& below, fraction& above)
+{
+    uint64_t lp = 0U, lq = 1U, rp = 1U, rq = 1U;
+    while (lq + rq <= C) {
+        const uint64_t mp = lp + rp;
+        const uint64_t mq = lq + rq;
+        if (den * mp == n * mq) {
+            lp = rp = mp;
+            lq = rq = mq;
+            break;
+        }
+        if (den * mp < n * mq) {
+            // lp/lq moves up by steps of rp/rq while it stays at most x,
+            // rp/rq below by steps of lp/lq while it stays at least x.
+            const uint64_t steps = (n * lq - den * lp) / (den * rp - n * rq);
+            const uint64_t room = (C - lq) / rq;
+            const uint64_t k = steps < room ? steps : room;
+            lp += k * rp;
+            lq += k * rq;
+        } else {
+            const uint64_t steps = (den * rp - n * rq) / (n * lq - den * lp);
+            const uint64_t room = (C - rq) / lq;
+            const uint64_t k = steps < room ? steps : room;
+            rp += k * lp;
+            rq += k * lq;
+        }
+        if (den * lp == n * lq) {
+            rp = lp;
+            rq = lq;
+            break;
+        }
+        if (den * rp == n * rq) {
+            lp = rp;
+            lq = rq;
+            break;
+        }
+    }
+    below = fraction{static_cast<uint32_t>(lp), static_cast<uint32_t>(lq)};
+    above = fraction{static_cast<uint32_t>(rp), static_cast<uint32_t>(rq)};
+}
+
+// Whether the plan of candidate d, with ratio p/q for V = d * m, lies within
+// half a millihertz of the wanted output: its error, distance / (q d R)
+// hertz, at most 1/2000. distance is below the reference, so 2000 times it
+// is below 2^37, and q d R below 2^38.
+inline bool within_half_millihertz(uint32_t reference_hz, uint32_t vco_aimed, fraction x,
+                                   uint32_t d, uint32_t r)
+{
+    return 2000U * distance_times(vco_aimed, reference_hz, x) <= uint64_t{x.q} * d * r;
+}
+
+// The ratio that rule 5 takes for an inexact V = d * m, found apart from the
+// plan: the nearer of V / reference's neighbours by cross-multiplication
+// (on a tie the smaller q, then the lower), or the other where its VCO is
+// out of range; as p/q with the whole part in p.
+inline fraction rule_5_ratio(uint32_t reference_hz, uint32_t vco_aimed)
+{
+    fraction low{0U, 0U};
+    fraction high{0U, 0U};
+    stern_brocot_neighbours(vco_aimed % reference_hz, reference_hz, low, high);
+    const uint32_t whole = vco_aimed / reference_hz;
+    low.p += whole * low.q;
+    high.p += whole * high.q;
+    const uint64_t low_distance = distance_times(vco_aimed, reference_hz, low) * high.q;
+    const uint64_t high_distance = distance_times(vco_aimed, reference_hz, high) * low.q;
+    const bool low_nearer =
+        low_distance != high_distance ? low_distance < high_distance : low.q <= high.q;
+    const fraction nearer = low_nearer ? low : high;
+    return vco_legal(reference_hz, nearer) ? nearer : low_nearer ? high : low;
+}
+
+// Whether candidate d's rule-5 ratio brings its output within half a
+// millihertz.
+inline bool candidate_within(uint32_t reference_hz, uint32_t m, uint32_t d, uint32_t r)
+{
+    return within_half_millihertz(reference_hz, d * m, rule_5_ratio(reference_hz, d * m), d, r);
+}
+
 // The first candidate divider for m = output * R and the last: 4 alone above
 // 150 MHz; otherwise the even dividers from the smallest from 6 whose d * m
 // reaches 600 MHz, up to 2048 and to d * m of 900 MHz.
@@ -823,7 +917,8 @@ inline plan_rule failure_of_no_exact_plan(const clock_plan& plan, bool in_range)
 {
     if (plan.pll.a != 0U || plan.pll.b != 0U || plan.pll.c != 0U || plan.output.a != 0U ||
         plan.output.b != 0U || plan.output.c != 0U || plan.r_div_log2 != 0U || plan.divide_by_4 ||
-        plan.output_numerator != 0U || plan.output_denominator != 0U) {
+        plan.output_numerator != 0U || plan.output_denominator != 0U || plan.exact ||
+        plan.within_half_millihertz) {
         return RULE_NO_PLAN_FIELDS_NOT_ZERO;
     }
     return in_range ? RULE_NO_PLAN_IN_RANGE : RULES_HELD;
@@ -847,10 +942,11 @@ inline plan_rule feedback_failure(const decoded_block& pll, divider_ratio ratio,
 
 // Rules 4 and 5 for divider d of the candidates tried for m, whose VCO
 // aimed at, d * m, is at most 900 MHz: the first exact candidate with its
-// ratio in lowest terms, or, where none is exact, the first candidate with
-// the closest ratio that the rule picks. exact says which.
-inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, candidates tried, uint32_t d,
-                                   fraction taken, bool& exact)
+// ratio in lowest terms, or, where none is exact, the closest ratio that the
+// rule picks, on the first candidate that it brings within half a
+// millihertz, else on the first. exact and within say which.
+inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, uint32_t r, candidates tried,
+                                   uint32_t d, fraction taken, bool& exact, bool& within)
 {
     const aimed x = aimed_at(m, reference_hz);
     for (uint32_t earlier = tried.first; earlier < d; earlier += 2U) {
@@ -861,6 +957,7 @@ inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, candidates
     const uint32_t vco_aimed = d * m;
     const uint32_t q = lowest_denominator(x, d);
     exact = q <= C;
+    within = exact;
     if (exact) {
         // V / reference = (V / g) / q for g = reference / q, and p / q is
         // V / reference: p * reference = V * q, below 2^50.
@@ -869,15 +966,32 @@ inline plan_rule candidate_failure(uint32_t reference_hz, uint32_t m, candidates
                    ? RULES_HELD
                    : RULE_EXACT_RATIO;
     }
-    if (d != tried.first) {
-        return RULE_INEXACT_NOT_FIRST;
-    }
     for (uint32_t later = d + 2U; later <= tried.last; later += 2U) {
         if (lowest_denominator(x, later) <= C) {
             return RULE_LATER_CANDIDATE_EXACT;
         }
     }
-    return inexact_failure(reference_hz, vco_aimed, taken);
+    const plan_rule inexact_rule = inexact_failure(reference_hz, vco_aimed, taken);
+    if (inexact_rule != RULES_HELD) {
+        return inexact_rule;
+    }
+    within = within_half_millihertz(reference_hz, vco_aimed, taken, d, r);
+    for (uint32_t earlier = tried.first; earlier < d; earlier += 2U) {
+        if (candidate_within(reference_hz, m, earlier, r)) {
+            return RULE_EARLIER_CANDIDATE_WITHIN;
+        }
+    }
+    if (!within && d != tried.first) {
+        return RULE_INEXACT_NOT_FIRST;
+    }
+    if (!within) {
+        for (uint32_t later = d + 2U; later <= tried.last; later += 2U) {
+            if (candidate_within(reference_hz, m, later, r)) {
+                return RULE_LATER_CANDIDATE_WITHIN;
+            }
+        }
+    }
+    return RULES_HELD;
 }
 
 // The first rule of plan_clock_exact that its plan for output_hz from
@@ -938,14 +1052,18 @@ inline plan_rule exact_plan_failure(uint32_t reference_hz, uint32_t output_hz,
         return RULE_ACHIEVED_OUTPUT;
     }
     bool exact = false;
-    const plan_rule candidate_rule = candidate_failure(reference_hz, m, tried, d, taken, exact);
+    bool within = false;
+    const plan_rule candidate_rule =
+        candidate_failure(reference_hz, m, r, tried, d, taken, exact, within);
     if (candidate_rule != RULES_HELD) {
         return candidate_rule;
     }
     // output * denominator = q * V, below 2^50.
-    return exact == (plan.output_numerator == output_hz * plan.output_denominator)
-               ? RULES_HELD
-               : RULE_EXACT_OUTPUT;
+    if (exact != (plan.output_numerator == output_hz * plan.output_denominator)) {
+        return RULE_EXACT_OUTPUT;
+    }
+    return plan.exact == exact && plan.within_half_millihertz == within ? RULES_HELD
+                                                                        : RULE_PLAN_FLAGS;
 }
 
 // A plan that obeys plan_clock_exact's rule is no further from the wanted

@@ -238,7 +238,8 @@ sweep_result sweep(std::uint32_t reference_hz, std::uint32_t stride)
 
 struct exact_sweep_result : sweep_failure {
     std::uint64_t planned = 0U;
-    std::uint64_t exact = 0U;  // the achieved output is the wanted one
+    std::uint64_t exact = 0U;   // the achieved output is the wanted one
+    std::uint64_t within = 0U;  // inexact, but within half a millihertz of it
     // The largest relative error, error / wanted, both times the plan's
     // output denominator, and the lowest output that has it.
     std::uint64_t worst_error = 0U;
@@ -260,6 +261,7 @@ struct exact_sweep_result : sweep_failure {
     {
         planned += other.planned;
         exact += other.exact;
+        within += other.within;
         add_error(other.worst_error, other.worst_wanted, other.worst_output);
     }
 
@@ -291,6 +293,7 @@ exact_sweep_result exact_sweep(std::uint32_t reference_hz, std::uint32_t stride)
             if (error == 0U) {
                 ++mine.exact;
             } else {
+                mine.within += plan.within_half_millihertz ? 1U : 0U;
                 mine.add_error(error, wanted, output_hz);
             }
         }
@@ -350,7 +353,8 @@ TEST_P(Sweeps, EveryExactPlanObeysItsRule)
         exact_sweep(row.reference_hz, row.stride * FRACDIV_SWEEP_STRIDE);
     EXPECT_EQ(result.failure, "") << "output " << result.failing_output << " Hz";
     std::cout << row.name << ": " << result.planned << " exact plans, " << result.exact
-              << " of them exactly the wanted output; the worst " << result.worst_ppb()
+              << " of them exactly the wanted output, " << result.within
+              << " more within half a millihertz; the worst " << result.worst_ppb()
               << " ppb off, at " << result.worst_output << " Hz\n";
     if (FRACDIV_SWEEP_STRIDE == 1) {
         EXPECT_EQ(result.exact, row.exact);

@@ -59,7 +59,9 @@ constexpr clock_plan plan_of(uint32_t reference_hz, const plan_fields& fields)
         fields.r_div_log2,
         fields.divide_by_4,
         uint64_t{reference_hz} * (uint64_t{fields.pll.a} * fields.pll.c + fields.pll.b),
-        uint64_t{fields.pll.c} * fields.divider << fields.r_div_log2};
+        uint64_t{fields.pll.c} * fields.divider << fields.r_div_log2,
+        false,
+        false};
 }
 
 struct retune_row {
@@ -167,7 +169,7 @@ constexpr bool row_holds(const retune_row& row)
                           row.expected.ok ? divider_ratio{row.expected.divider, 0U, 1U}
                                           : divider_ratio{0U, 0U, 0U},
                           row.expected.r_div_log2, row.expected.divide_by_4, row.output_numerator,
-                          row.output_denominator});
+                          row.output_denominator, false, false});
 }
 
 // The rules a retuned plan is checked against; retune_rule_text says each.

@@ -22,7 +22,9 @@ int main()
                                 static_cast<uint8_t>(operands[5]),
                                 false,
                                 0U,
-                                0U};
+                                0U,
+                                false,
+                                false};
     const uint32_t reference_hz = operands[6];
     const uint32_t output_hz = operands[7];
 #if WITH_CALL

@@ -2,9 +2,9 @@
 // character output, with no library: the same text on every core, so that a
 // target's report is held against the host's. Three programs are made from
 // this, since one does not fit an ATmega328P's flash: the divider and
-// plan_clock checks; with FRACDIV_EXACT_CHECKS defined, the closest ratios
-// and plan_clock_exact; with FRACDIV_RETUNE_CHECKS, the retune's
-// (retune_checks.h).
+// plan_clock checks; with FRACDIV_EXACT_CHECKS defined, plan_clock_exact's;
+// with FRACDIV_CLOSEST_CHECKS, the closest ratios'; with
+// FRACDIV_RETUNE_CHECKS, the retune's (retune_checks.h).
 //
 //   <row>: ok                       or  <row>: FAIL <ratio> -> <params>
 //   pair <x> / <y>: FAIL <property>    for each broken pair of the sample, the first 8
@@ -19,6 +19,10 @@
 //   plan <row>: ok                  or  plan <row>: FAIL   (exact plans)
 //   exact plan <ref> <out>: FAIL rule <n>   for each broken plan of the sample, the first 8
 //   sample of <n> exact plans: digest <hex>
+//   pass                            or  fail
+//
+// and with FRACDIV_CLOSEST_CHECKS:
+//
 //   closest <row>: ok               or  closest <row>: FAIL
 //   sample of <n> quotients: digest <hex>
 //   pass                            or  fail
@@ -112,6 +116,13 @@ public:
         plan_rows(plan_cases::exact_plan_rows);
         plan_rows(plan_cases::exact_plan_refused_rows);
         plan_sample(SAMPLE_EXACT_PLANS, "exact ", plan_clock_exact, plan_cases::exact_plan_failure);
+        text(passed_ ? "pass" : "fail");
+        line();
+        return passed_;
+    }
+
+    bool run_closest_checks()
+    {
         run_closest();
         text(passed_ ? "pass" : "fail");
         line();
@@ -255,6 +266,8 @@ bool run_checks(Put put)
 {
 #if defined(FRACDIV_EXACT_CHECKS)
     return checks<Put>(put).run_exact();
+#elif defined(FRACDIV_CLOSEST_CHECKS)
+    return checks<Put>(put).run_closest_checks();
 #elif defined(FRACDIV_RETUNE_CHECKS)
     return run_retune_checks(put);
 #elif defined(FRACDIV_OUTPUTS_CHECKS)
