@@ -328,8 +328,9 @@ int report_no_plan(std::FILE* err, const request& wanted)
         put_frequency(err, wanted, nominal ? wanted.nominal : wanted.reference);
         std::fputs(nominal ? ", for --measured" : " reference", err);
         const frequency planned = nominal ? wanted.nominal : wanted.reference;
-        if (wanted.one.wanted.millihertz % 1000U != 0U || planned.millihertz % 1000U != 0U) {
-            std::fputs(": plans take whole hertz as yet", err);
+        if (wanted.one.fixed_denominator &&
+            (wanted.one.wanted.millihertz % 1000U != 0U || planned.millihertz % 1000U != 0U)) {
+            std::fputs(": with --fixed-denominator, plans take whole hertz", err);
         } else {
             std::fputs(": no divider gives it a VCO of ", err);
             put_hertz(err, PLAN_VCO_MIN_HZ);

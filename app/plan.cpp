@@ -1,5 +1,6 @@
-// fracdiv-plan's plan of a request: plan_clock_exact (or plan_clock, whose
-// feedback denominator is fixed) and output_writes for one output, or
+// fracdiv-plan's plan of a request: plan_clock_exact in millihertz (or
+// plan_clock, whose feedback denominator is fixed, in whole hertz) and
+// output_writes for one output, or
 // plan_outputs and configuration_writes for the whole chip. No I/O.
 
 #include <array>
@@ -29,19 +30,6 @@ write_list writes_of(const register_write (&list)[N], std::size_t count)
 std::uint32_t whole_hertz(frequency f)
 {
     return static_cast<std::uint32_t>(f.millihertz / 1000U);
-}
-
-// The exact plan in millihertz, from the plan in hertz: where both are
-// whole hertz, the same dividers, with the achieved output in millihertz.
-clock_plan plan_exact(frequency reference, frequency output)
-{
-    if (reference.millihertz % 1000U != 0U || output.millihertz % 1000U != 0U ||
-        reference > hertz(PLAN_REFERENCE_MAX_HZ) || output > hertz(PLAN_OUTPUT_MAX_HZ)) {
-        return NO_PLAN;
-    }
-    clock_plan plan = plan_clock_exact(whole_hertz(reference), whole_hertz(output));
-    plan.output_numerator *= 1000U;
-    return plan;
 }
 
 plan_result plan_chip(const request& wanted)
@@ -85,9 +73,9 @@ clock_plan plan_of(const request& wanted, frequency reference)
 {
     const output_request& q = wanted.one;
     if (!q.fixed_denominator) {
-        return plan_exact(reference, q.wanted);
+        return plan_clock_exact(reference, q.wanted);
     }
-    // plan_clock takes whole hertz.
+    // plan_clock takes whole hertz alone.
     if (reference.millihertz % 1000U != 0U || q.wanted.millihertz % 1000U != 0U) {
         return NO_PLAN;
     }

@@ -225,6 +225,9 @@ const std::string csv_10_mhz_from_24999_khz = csv(
     26U, {0x20, 0x8D, 0x00, 0x0A, 0x00, 0x00, 0x04, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 const std::string csv_10_mhz_from_25001_khz = csv(
     26U, {0x61, 0xA9, 0x00, 0x09, 0xFF, 0x00, 0x55, 0xA9}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_7074000_5_hz =
+    csv(26U, {0xA1, 0x20, 0x00, 0x0C, 0x25, 0x76, 0xC6, 0xE0}, 42U,
+        {0x00, 0x01, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
 const std::string csv_10_mhz_from_24_mhz = csv(
     26U, {0x00, 0x01, 0x00, 0x0A, 0x80, 0x00, 0x00, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
 
@@ -1373,12 +1376,43 @@ const cli_row cli_rows[] = {
              csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
                  {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
      ""},
-    {"fraction_of_a_hertz_not_planned_as_yet",
-     {"7074000.5Hz"},
+    // 7074000.5 Hz from 25 MHz: no candidate from 86 to 98 gives a ratio
+    // with c <= 1048575; 100 gives 707.40005 MHz / 25 MHz = 28 + 148001/500000
+    // (P1 = 3584 + floor(18944128 / 500000) - 512 = 3109 = 0xC25, P2 =
+    // 18944128 - 37 * 500000 = 444128 = 0x6C6E0, P3 = 500000 = 0x7A120),
+    // divider 100 (P1 = 12288 = 0x3000).
+    {"half_a_hertz", {"--format=csv", "7074000.5Hz"}, 0, csv_7074000_5_hz, ""},
+    {"half_a_hertz_as_text",
+     {"7074000.500Hz"},
+     0,
+     text_of("7074000.500 Hz on output 0 from a 25000000.000 Hz reference\n"
+             "  PLL A      feedback 28 + 148001/500000, VCO 707400050.000 Hz\n"
+             "  output 0   divider 100, R 1\n"
+             "  achieved   7074000.500 Hz, error 0 Hz\n",
+             csv_7074000_5_hz),
+     ""},
+    // 9 MHz from 27 MHz is exact, 27 MHz * (22 + 2/3) / 68; measured
+    // 9000000.005 Hz, the reference is 27000000.015 Hz, 15 mHz / 27 MHz =
+    // +0.5555... ppb, and from it no ratio with c <= 1048575 is nearer than
+    // 22 + 2/3: 9000000.005 Hz again.
+    {"measured_to_the_millihertz",
+     {"-r", "27MHz", "--measured=9000000.005Hz", "9MHz"},
+     0,
+     text_of("reference  27000000.015 Hz, +0.556 ppb from 27000000.000 Hz: output 0 measured "
+             "9000000.005 Hz, planned 9000000.000 Hz\n"
+             "9000000.000 Hz on output 0 from a 27000000.015 Hz reference\n"
+             "  PLL A      feedback 22 + 2/3, VCO 612000000.340 Hz\n"
+             "  output 0   divider 68, R 1\n"
+             "  achieved   9000000.005 Hz, error +0.005 Hz\n",
+             csv(26U, {0x00, 0x03, 0x00, 0x09, 0x55, 0x00, 0x00, 0x01}, 42U,
+                 {0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    {"fixed_denominator_of_a_fraction",
+     {"--fixed-denominator", "7074000.5Hz"},
      1,
      "",
-     "fracdiv-plan: no plan for 7074000.500 Hz from a 25000000.000 Hz reference: plans take "
-     "whole hertz as yet\n"},
+     "fracdiv-plan: no plan for 7074000.500 Hz from a 25000000.000 Hz reference: with "
+     "--fixed-denominator, plans take whole hertz\n"},
     {"ppb_above_the_most",
      {"--ppb=1000001", "10MHz"},
      2,
