@@ -49,8 +49,8 @@ const std::array<option_entry, OPTION_COUNT> options = {{
      "with FREQUENCY: what the output measured in the\nplan from the reference given; the plan "
      "is made\nfrom the reference that makes it read so"},
     {option_id::fixed_denominator, '\0', "fixed-denominator", nullptr, NO_RULE, 0U,
-     "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY (default: the "
-     "exact plan)"},
+     "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY, in whole hertz "
+     "(default:\nthe exact plan)"},
     {option_id::help, 'h', "help", nullptr, NO_RULE, 0U, "show this help and exit"},
     {option_id::version, 'V', "version", nullptr, NO_RULE, 0U, "show the version and exit"},
 }};
@@ -158,9 +158,8 @@ void print_usage(std::FILE* out)
         "\n"
         "Exit status: 0 when the writes were printed, 1 when there is no plan (for\n"
         "FREQUENCY, with --fixed-denominator alone, or for --measured none from the\n"
-        "reference given; as yet, for a fraction of a hertz) or the output could not\n"
-        "be written, 2 for a bad argument (a reference corrected to outside its range\n"
-        "too).\n",
+        "reference given) or the output could not be written, 2 for a bad argument\n"
+        "(a reference corrected to outside its range too).\n",
         out);
 }
 
