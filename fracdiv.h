@@ -24,6 +24,9 @@
 // millihertz(n) or the literals 10_MHz, 7.0740005_MHz, 25_kHz and 1.465_Hz
 // (in fracdiv::literals, brought in here too); calibrated(nominal, ppb) and
 // calibrated_from(reference, achieved, measured), a reference corrected.
+// calibration/record.h: the bytes of a calibrated reference as a sketch keeps
+// it in EEPROM, calibration_bytes(record, bytes), and what they hold,
+// calibration_of(bytes, nominal): stored, blank, corrupt or foreign.
 // plan/outputs.h: plan_outputs(request), the PLLs, dividers and phases of
 // every output at once.
 // registers/registers.h: the chip's register bytes for them, and the list

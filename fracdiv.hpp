@@ -5,6 +5,7 @@
 #ifndef FRACDIV_HPP
 #define FRACDIV_HPP
 
+#include "calibration/record.h"
 #include "chip/chip.h"
 #include "divider/closest.h"
 #include "divider/divider.h"

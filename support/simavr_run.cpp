@@ -3,6 +3,7 @@
 // shows lines only, with non-printing bytes changed).
 //
 //   simavr_run [--halt] [--cycles N] [--input FILE]
+//              [--eeprom FILE [--eeprom-flip ADDRESS=MASK]...]
 //              [--chip LOG [--chip-busy N|forever] [--chip-set REGISTER=VALUE]...
 //                [--chip-lock N] [--chip-never-locks] [--chip-gone-after N]
 //                [--chip-silent LINE]] program.elf
@@ -14,6 +15,14 @@
 // --input feeds FILE's bytes to USART0 as a terminal at 115200 baud would,
 // a byte every 2000 cycles (one takes 1389), and waits 25 ms after each
 // line feed, as a person typing lines would.
+//
+// --eeprom keeps the part's 1 KiB of EEPROM in FILE across runs, as a board
+// keeps it across power cycles: at the start the EEPROM is loaded from FILE
+// where it exists (it must hold 1024 bytes), and is blank, every byte 0xFF,
+// where it does not; at the end of the run the EEPROM is written to FILE,
+// whatever the program did to it. --eeprom-flip then flips the bits of MASK
+// in the byte at ADDRESS (0 to 1023) of what was loaded, before the program
+// starts, as a cell disturbed while the board was off would.
 //
 // --chip puts a model of a Si5351 on the TWI bus at address 0x60: 256
 // registers, whose address advances with each byte written or read, all 0
@@ -49,8 +58,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include <avr_eeprom.h>
 #include <avr_twi.h>
 #include <avr_uart.h>
 #include <sim_avr.h>
@@ -63,6 +74,7 @@ constexpr std::uint32_t FREQUENCY = 16000000U;
 constexpr std::uint64_t CYCLES_PER_BYTE = 2000U;
 constexpr std::uint64_t CYCLES_AFTER_LINE = FREQUENCY / 40U;
 constexpr std::uint8_t CHIP_ADDRESS = 0x60U;
+constexpr std::size_t EEPROM_SIZE = 1024U;  // the ATmega328P's
 
 int fail(const char* what, const char* detail)
 {
@@ -260,6 +272,8 @@ struct run_options {
     bool halt = false;
     unsigned long long cycles = FREQUENCY;
     const char* input_file = nullptr;
+    const char* eeprom_file = nullptr;
+    std::vector<std::pair<std::size_t, std::uint8_t>> eeprom_flips;  // address, mask
     const char* chip_log = nullptr;
     const char* program = nullptr;
 };
@@ -286,13 +300,49 @@ bool parse_failure_option(const std::vector<std::string_view>& args, std::size_t
     return true;
 }
 
+// KEY=VALUE, each in C's notation (0x.. too), KEY below limit; false for
+// anything else.
+bool assignment_of(const char* text, std::size_t limit, std::size_t& key, std::uint8_t& value)
+{
+    char* rest = nullptr;
+    const unsigned long k = std::strtoul(text, &rest, 0);
+    if (rest == nullptr || *rest != '=' || k >= limit) {
+        return false;
+    }
+    key = k;
+    value = static_cast<std::uint8_t>(std::strtoul(rest + 1, nullptr, 0));  // NOLINT: after the '='
+    return true;
+}
+
+// --eeprom-flip ADDRESS=MASK or --chip-set REGISTER=VALUE: nullptr, or
+// what is wrong with text.
+const char* parse_assignment(std::string_view option, const char* text, run_options& run,
+                             chip& model)
+{
+    std::size_t key = 0U;
+    std::uint8_t value = 0U;
+    if (option == "--eeprom-flip") {
+        if (!assignment_of(text, EEPROM_SIZE, key, value)) {
+            return "--eeprom-flip takes ADDRESS=MASK, ADDRESS below 1024, not ";
+        }
+        run.eeprom_flips.emplace_back(key, value);
+    } else {
+        if (!assignment_of(text, model.registers.size(), key, value)) {
+            return "--chip-set takes REGISTER=VALUE, not ";
+        }
+        model.registers.at(key) = value;
+    }
+    return nullptr;
+}
+
 // nullptr, or what is wrong with the command line (detail names the word).
 const char* parse_options(const std::vector<std::string_view>& args, run_options& run, chip& model,
                           const char*& detail)
 {
     detail = "";
     if (args.empty()) {
-        return "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--chip LOG "
+        return "usage: simavr_run [--halt] [--cycles N] [--input FILE] [--eeprom FILE "
+               "[--eeprom-flip ADDRESS=MASK]...] [--chip LOG "
                "[--chip-busy N|forever] [--chip-set REGISTER=VALUE]... [--chip-lock N] "
                "[--chip-never-locks] [--chip-gone-after N] [--chip-silent LINE]] program.elf";
     }
@@ -306,6 +356,13 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
             run.cycles = std::strtoull(args[++i].data(), nullptr, 10);
         } else if (has_value && option == "--input") {
             run.input_file = args[++i].data();
+        } else if (has_value && option == "--eeprom") {
+            run.eeprom_file = args[++i].data();
+        } else if (has_value && (option == "--eeprom-flip" || option == "--chip-set")) {
+            detail = args[++i].data();
+            if (const char* problem = parse_assignment(option, detail, run, model)) {
+                return problem;
+            }
         } else if (has_value && option == "--chip") {
             run.chip_log = args[++i].data();
         } else if (parse_failure_option(args, i, model)) {
@@ -314,15 +371,6 @@ const char* parse_options(const std::vector<std::string_view>& args, run_options
             model.busy_until = std::strtoull(args[++i].data(), nullptr, 10);
         } else if (has_value && option == "--chip-silent") {
             model.silent_line = static_cast<unsigned>(std::strtoul(args[++i].data(), nullptr, 10));
-        } else if (has_value && option == "--chip-set") {
-            detail = args[++i].data();
-            char* rest = nullptr;
-            const unsigned long reg = std::strtoul(detail, &rest, 0);
-            if (rest == nullptr || *rest != '=' || reg > 255U) {
-                return "--chip-set takes REGISTER=VALUE, not ";
-            }
-            model.registers.at(reg) = static_cast<std::uint8_t>(
-                std::strtoul(rest + 1, nullptr, 0));  // NOLINT: after the '='
         } else {
             return "unknown option ";
         }
@@ -336,6 +384,50 @@ bool read_file(const char* path, std::string& text)
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<bool>(in) || in.eof();
+}
+
+// The EEPROM from path, where the file exists; blank (0xFF) where it does
+// not; then each flip's bits flipped. nullptr, or what is wrong.
+const char* load_eeprom(avr_t* avr, const char* path,
+                        const std::vector<std::pair<std::size_t, std::uint8_t>>& flips)
+{
+    std::array<std::uint8_t, EEPROM_SIZE> image{};
+    image.fill(0xFFU);
+    if (std::FILE* in = std::fopen(path, "rb")) {
+        const std::size_t got = std::fread(image.data(), 1U, image.size(), in);
+        const bool longer = std::fgetc(in) != EOF;
+        const bool failed = std::ferror(in) != 0;
+        std::fclose(in);
+        if (failed) {
+            return "cannot read ";
+        }
+        if (got != image.size() || longer) {
+            return "not 1024 bytes, the EEPROM's size: ";
+        }
+    }
+    for (const auto& [address, mask] : flips) {
+        image.at(address) ^= mask;
+    }
+    avr_eeprom_desc_t desc{image.data(), 0U, static_cast<std::uint32_t>(image.size())};
+    // simavr's EEPROM answers -2 to a request it refuses (and -1 otherwise).
+    return avr_ioctl(avr, AVR_IOCTL_EEPROM_SET, &desc) == -2 ? "simavr has no EEPROM for "
+                                                             : nullptr;
+}
+
+// Writes the EEPROM to path; false where it cannot.
+bool save_eeprom(avr_t* avr, const char* path)
+{
+    std::array<std::uint8_t, EEPROM_SIZE> image{};
+    avr_eeprom_desc_t desc{image.data(), 0U, static_cast<std::uint32_t>(image.size())};
+    if (avr_ioctl(avr, AVR_IOCTL_EEPROM_GET, &desc) == -2) {
+        return false;
+    }
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(image.data(), 1U, image.size(), out) == image.size();
+    return std::fclose(out) == 0 && written;
 }
 
 // Runs the core for up to cycles, typing input on serial_input meanwhile
@@ -402,6 +494,11 @@ int main(int argc, char** argv)
     }
     firmware.frequency = FREQUENCY;
     avr_load_firmware(avr, &firmware);
+    if (run.eeprom_file != nullptr) {
+        if (const char* problem = load_eeprom(avr, run.eeprom_file, run.eeprom_flips)) {
+            return fail(problem, run.eeprom_file);
+        }
+    }
 
     std::uint32_t flags = 0U;
     avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
@@ -428,6 +525,9 @@ int main(int argc, char** argv)
     const int state = simulate(avr, run.cycles, input, serial_input, model);
     if (model.log != nullptr && !close_log(model)) {
         return fail("cannot write ", run.chip_log);
+    }
+    if (run.eeprom_file != nullptr && !save_eeprom(avr, run.eeprom_file)) {
+        return fail("cannot write ", run.eeprom_file);
     }
     if (std::fflush(stdout) != 0) {
         return fail("cannot write the output of ", program);

@@ -40,7 +40,7 @@ own_tests=(
     "chip/chip.h@$cxx plan_test retune_test outputs_test configuration_writes_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
     "divider/closest.h@$cxx closest_test closest_checks_host exact_checks_host@"'^(Closest|targets\.host\.(closest|exact)$)'
-    "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "plan/plan.h@$cxx plan_test retune_test millihertz_model_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|Model/|Millihertz|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
     'app/main.cpp@report_test@^Program/'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/(WriteFaults|Program)\.)'
@@ -50,7 +50,9 @@ own_tests=(
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
     'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
     "plan/frequency.h@$cxx frequency_test frequency_checks_host simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
-    'examples/*@simavr_run chip_check@^arduino\.STEM$'
+    "calibration/record.h@$cxx record_test frequency_checks_host simavr_run avr_programs@"'^(Record|targets\.(host|atmega328p)\.frequency$)'
+    'examples/*@simavr_run chip_check@^arduino\.STEM(\.|$)'
+    'support/simavr_run.cpp@simavr_run chip_check avr_programs@^(arduino\.|targets\.atmega328p)'
 )
 default_labels='^(host|target)$'
 # A test is slow when it took this long with no fault planted (an

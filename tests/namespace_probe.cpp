@@ -148,6 +148,14 @@ constexpr int millihertz = 1;
 constexpr int calibrated = 1;
 constexpr int calibrated_from = 1;
 constexpr int literals = 1;
+constexpr int CALIBRATION_VERSION = 1;
+constexpr int CALIBRATION_RECORD_SIZE = 1;
+constexpr int CALIBRATION_EEPROM_ADDRESS = 1;
+constexpr int calibration_record = 1;
+constexpr int calibration_status = 1;
+constexpr int calibration_read = 1;
+constexpr int calibration_bytes = 1;
+constexpr int calibration_of = 1;
 constexpr int MILLIHERTZ_PER_HZ = 1;
 
 // The steps.
@@ -266,6 +274,18 @@ constexpr int calibrated_of = 1;
 constexpr int wide = 1;
 constexpr int wide_product = 1;
 constexpr int wide_divide_rounded = 1;
+constexpr int CALIBRATION_NOMINAL_AT = 1;
+constexpr int CALIBRATION_REFERENCE_AT = 1;
+constexpr int CALIBRATION_CHECKSUM_AT = 1;
+constexpr int calibration_crc_bits = 1;
+constexpr int calibration_crc = 1;
+constexpr int calibration_checksum = 1;
+constexpr int calibration_number = 1;
+constexpr int calibration_blank = 1;
+constexpr int calibration_in_range = 1;
+constexpr int calibration_status_of = 1;
+constexpr int calibration_read_of = 1;
+constexpr int calibration_put = 1;
 
 // NOLINTEND(readability-identifier-naming)
 
@@ -300,10 +320,13 @@ constexpr int public_names()
            writes_change_of + CLKIN_MAX_HZ + CLKIN_MIN_HZ + PLL_A_CLKIN + PLL_B_CLKIN +
            PLL_INPUT_SOURCE + SPREAD_SPECTRUM + SSC_EN + chip_reference + clkin_divider_code +
            clkin_pll_hz + clkin_reference + crystal_reference + reference_input + frequency +
-           hertz + millihertz + calibrated + calibrated_from + literals + MILLIHERTZ_PER_HZ;
+           hertz + millihertz + calibrated + calibrated_from + literals + CALIBRATION_VERSION +
+           CALIBRATION_RECORD_SIZE + CALIBRATION_EEPROM_ADDRESS + calibration_record +
+           calibration_status + calibration_read + calibration_bytes + calibration_of +
+           MILLIHERTZ_PER_HZ;
 }
 
-static_assert(public_names() == 134, "every public name is this file's own at global scope");
+static_assert(public_names() == 142, "every public name is this file's own at global scope");
 
 namespace probe {
 
@@ -332,20 +355,24 @@ constexpr int steps_with_the_namespace_in()
            literal_read + literal_digit + literal_faulted + literal_digit_read + literal_step +
            literal_character_fault + literal_prefix_fault + literal_fault_of + literal_steps +
            literal_scale + literal_end + literal_of + literal_frequency + calibrated_scale +
-           calibrated_sum + calibrated_of + wide + wide_product + wide_divide_rounded + plan_ratio +
-           plan_made_of + plan_truncated + plan_even_from_6 + plan_rule_5_millihertz +
-           plan_nearer_of + plan_candidate + plan_first_within + plan_within_later +
-           plan_within_or + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
-           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
+           calibrated_sum + calibrated_of + wide + wide_product + wide_divide_rounded +
+           CALIBRATION_NOMINAL_AT + CALIBRATION_REFERENCE_AT + CALIBRATION_CHECKSUM_AT +
+           calibration_crc_bits + calibration_crc + calibration_checksum + calibration_number +
+           calibration_blank + calibration_in_range + calibration_status_of + calibration_read_of +
+           calibration_put + plan_ratio + plan_made_of + plan_truncated + plan_even_from_6 +
+           plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_first_within +
+           plan_within_later + plan_within_or + plan_exact_from + plan_r_div_log2_of +
+           plan_first_divider_of + plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
 }
 
-static_assert(steps_with_the_namespace_in() == 115, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 127, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
                   fracdiv::PLL_RESET == 177U && fracdiv::CRYSTAL_LOAD == 183U &&
                   !fracdiv::NO_PLAN.ok && fracdiv::plan_clock(25000000U, 10000000U).ok &&
-                  fracdiv::hertz(1U) == fracdiv::millihertz(1000U),
+                  fracdiv::hertz(1U) == fracdiv::millihertz(1000U) &&
+                  fracdiv::CALIBRATION_RECORD_SIZE == 18U,
               "the public names are in fracdiv");
 static_assert(fracdiv::detail::plan_made(25000000U, 0U, 60U,
                                          fracdiv::detail::plan_ratio<uint32_t>{

@@ -806,7 +806,10 @@ inline plan_rule inexact_failure(uint32_t reference_hz, uint32_t vco_aimed, frac
 // product is of a value below 2^40 and a term below 2^21.
 inline void stern_brocot_neighbours(uint64_t n, uint64_t den, fraction& below, fraction& above)
 {
-    uint64_t lp = 0U, lq = 1U, rp = 1U, rq = 1U;
+    uint64_t lp = 0U;
+    uint64_t lq = 1U;
+    uint64_t rp = 1U;
+    uint64_t rq = 1U;
     while (lq + rq <= C) {
         const uint64_t mp = lp + rp;
         const uint64_t mq = lq + rq;

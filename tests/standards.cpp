@@ -10,6 +10,7 @@
 #include "divider_cases.h"
 #include "frequency_cases.h"
 #include "plan_cases.h"
+#include "record_cases.h"
 #include "retune_cases.h"
 
 static_assert(cases::rows_hold(cases::ratio_rows), "a ratio row fails at compile time");
@@ -83,6 +84,9 @@ static_assert(calibrated(25_MHz, int32_t{12345}) == 25000308.625_Hz &&
 
 static_assert(cases::rows_hold(frequency_cases::calibrated_rows),
               "a calibrated row fails at compile time");
+
+static_assert(record_cases::rows_read(record_cases::record_rows),
+              "a calibration record's row reads otherwise at compile time");
 
 }  // namespace
 

@@ -12,7 +12,7 @@ foreach(file IN ITEMS bin/fracdiv bin/fracdiv-plan share/man/man1/fracdiv-plan.1
         include/fracdiv/chip/chip.h
         include/fracdiv/divider/divider.h include/fracdiv/divider/closest.h
         include/fracdiv/plan/plan.h include/fracdiv/plan/outputs.h
-        include/fracdiv/plan/frequency.h
+        include/fracdiv/plan/frequency.h include/fracdiv/calibration/record.h
         include/fracdiv/registers/registers.h include/fracdiv/registers/configuration.h
         include/fracdiv/i2c/i2c.h
         include/fracdiv/fracdiv.h include/fracdiv/fracdiv.hpp share/man/man1/fracdiv.1

@@ -2,7 +2,7 @@
 // simavr_run --chip writes, against the rules of setting an output:
 //
 //   chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3
-//   chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3
+//   chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 [START_MHZ] [near]
 //   chip_check none LOG
 //   chip_check unlocked LOG REGISTER_3
 //   chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]
@@ -30,8 +30,11 @@
 // unlocked, and gave up: register 3 in the image is REGISTER_3, its outputs
 // as disabled as the sketch left them before the reset.
 //
-// tune: each line of INPUT has one reply, and the writes since the reply
-// before are those the reply names:
+// tune: the sketch's first line says the reference it plans from:
+// "calibrated reference <START_MHZ as hertz to the millihertz> Hz", or, where
+// START_MHZ is not given, "nominal reference <REFERENCE_HZ> Hz...", the
+// nominal crystal. Then each line of INPUT has one reply, and the writes
+// since the reply before are those the reply names:
 //   "ok ..., divider D, PLL reset": one such sequence, after which output
 //     0's divider is D;
 //   "ok ..., retuned": the changed run of PLL A's block alone, as one burst
@@ -41,9 +44,17 @@
 //   "error: the Si5351 stopped answering": any (those before the one that
 //     the chip did not answer), and the next "ok" is a whole sequence;
 //   any other "error: ...": none.
-// After each "ok", CLK0 decodes to the line's frequency by the rule for the
-// divider and R that the image holds (see vco_ratio). What each step cost
-// on the bus is printed on stdout.
+// A line is a frequency, to the millihertz, or "cal clear" or "cal
+// MEASURED": answered ok, "cal clear" makes the reference the nominal
+// crystal ("ok nominal reference ..."), and "cal MEASURED" makes it the
+// reference * MEASURED / CLK0's frequency before the line, rounded to the
+// millihertz, each rounded half up ("ok calibrated reference ..."); each
+// is followed by ": " and the step of the output's retune from it, where an
+// output is set, and by nothing, with no write, where none is. After each
+// "ok" with a step, CLK0 decodes to the frequency last set by the rule from
+// the reference in use, for the divider and R that the image holds (see
+// vco_ratio), and, with near, within half a millihertz of it. What each step
+// cost on the bus is printed on stdout.
 //
 // clocks: the sketch waited for the chip's start-up, then configured every
 // output in one sequence: register 3 <- 0xFF (all disabled), 15 <- 0x00
@@ -70,6 +81,7 @@
 //
 // Status 0 when every check held; otherwise 1, with what broke on stderr.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -344,25 +356,27 @@ struct feedback {
     std::uint64_t q;
 };
 
-// The feedback ratio that the rule gives a VCO aimed at v from reference_hz:
-// v / reference in lowest terms where its denominator is FRAC_DENOMINATOR
-// at most. Otherwise the closest fractions below and above it with such a
-// denominator, each found by trying every denominator, and of them the
-// nearer (on a tie the one with the smaller denominator, then the lower),
-// or the other one where the nearer's VCO lies outside 600 MHz to 900 MHz.
-feedback vco_ratio(std::uint32_t v, std::uint32_t reference_hz)
+// The feedback ratio that the rule gives a VCO aimed at v from reference,
+// both in millihertz: v / reference in lowest terms where its denominator
+// is FRAC_DENOMINATOR at most. Otherwise the closest fractions below and
+// above it with such a denominator, each found by trying every denominator,
+// and of them the nearer (on a tie the one with the smaller denominator,
+// then the lower), or the other one where the nearer's VCO lies outside
+// 600 MHz to 900 MHz. (In hertz or millihertz alike: the ratio is the same
+// number.)
+feedback vco_ratio(std::uint64_t v, std::uint64_t reference)
 {
-    const std::uint64_t whole = v / reference_hz;
-    const std::uint64_t rest = v % reference_hz;
-    const std::uint64_t g = std::gcd(rest, std::uint64_t{reference_hz});
-    if (reference_hz / g <= FRAC_DENOMINATOR) {
-        return {whole, rest / g, reference_hz / g};
+    const std::uint64_t whole = v / reference;
+    const std::uint64_t rest = v % reference;
+    const std::uint64_t g = std::gcd(rest, reference);
+    if (reference / g <= FRAC_DENOMINATOR) {
+        return {whole, rest / g, reference / g};
     }
     feedback below{whole, 0U, 1U};
     feedback above{whole, 1U, 1U};
     for (std::uint64_t q = 1U; q <= FRAC_DENOMINATOR; ++q) {
-        const std::uint64_t low = rest * q / reference_hz;
-        const std::uint64_t high = (rest * q + reference_hz - 1U) / reference_hz;
+        const std::uint64_t low = rest * q / reference;
+        const std::uint64_t high = (rest * q + reference - 1U) / reference;
         if (low * below.q > below.p * q) {
             below = {whole, low, q};
         }
@@ -371,14 +385,14 @@ feedback vco_ratio(std::uint32_t v, std::uint32_t reference_hz)
         }
     }
     // The gaps, times reference * q of their own fraction.
-    const wide gap_below = wide{rest} * below.q - wide{reference_hz} * below.p;
-    const wide gap_above = wide{reference_hz} * above.p - wide{rest} * above.q;
+    const wide gap_below = wide{rest} * below.q - wide{reference} * below.p;
+    const wide gap_above = wide{reference} * above.p - wide{rest} * above.q;
     const bool below_nearer = gap_below * above.q < gap_above * below.q ||
                               (gap_below * above.q == gap_above * below.q && below.q <= above.q);
-    const auto legal = [reference_hz](const feedback& r) {
-        const wide vco_times_q = wide{reference_hz} * (r.whole * r.q + r.p);
-        return vco_times_q >= wide{PLAN_VCO_MIN_HZ} * r.q &&
-               vco_times_q <= wide{PLAN_VCO_MAX_HZ} * r.q;
+    const auto legal = [reference](const feedback& r) {
+        const wide vco_times_q = wide{reference} * (r.whole * r.q + r.p);
+        return vco_times_q >= wide{PLAN_VCO_MIN_HZ} * 1000U * r.q &&
+               vco_times_q <= wide{PLAN_VCO_MAX_HZ} * 1000U * r.q;
     };
     const feedback& nearer = below_nearer ? below : above;
     const feedback& other = below_nearer ? above : below;
@@ -395,33 +409,68 @@ bool divider_of(const std::vector<std::uint8_t>& image, std::uint32_t& d, std::u
     return plan_cases::output_divider(out, d) == plan_cases::RULES_HELD;
 }
 
-// CLK0 in image is output_hz as the rule gives it with the divider and R
-// that the image holds: V = d * R * output_hz, and the feedback ratio of
-// vco_ratio.
-void check_rule_frequency(const std::vector<std::uint8_t>& image, std::uint32_t reference_hz,
-                          std::uint32_t output_hz, const std::string& what)
+// CLK0 as a ratio of the reference: the image's CLK0 from a reference of
+// 1 Hz, which clk0_of gives.
+plan_cases::block_output clk0_ratio(const std::vector<std::uint8_t>& image)
 {
-    const plan_cases::block_output clk0 = clk0_of(image, reference_hz);
+    return clk0_of(image, 1U);
+}
+
+// n / d to the nearest whole number, a half going up.
+wide rounded(wide n, wide d)
+{
+    return n / d + (2U * (n % d) >= d ? 1U : 0U);
+}
+
+// Millihertz as the sketch prints them: hertz, a point and three decimals.
+std::string millihertz_text(std::uint64_t mhz)
+{
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%llu.%03llu",
+                  static_cast<unsigned long long>(mhz / 1000U),
+                  static_cast<unsigned long long>(mhz % 1000U));
+    return text.data();
+}
+
+// CLK0 in image is output (mHz) as the rule gives it from reference (mHz)
+// with the divider and R that the image holds: V = d * R * output, and the
+// feedback ratio of vco_ratio. With near, it is also within half a
+// millihertz of output.
+void check_rule_frequency(const std::vector<std::uint8_t>& image, std::uint64_t reference,
+                          std::uint64_t output, bool near, const std::string& what)
+{
+    const plan_cases::block_output clk0 = clk0_ratio(image);
     std::uint32_t d = 0U;
     std::uint32_t r = 1U;
     if (!clk0.ok || !divider_of(image, d, r)) {
         fail(what + ": the image does not set CLK0 to an output");
         return;
     }
-    const std::uint64_t v = std::uint64_t{d} * r * output_hz;
-    if (v < PLAN_VCO_MIN_HZ || v > PLAN_VCO_MAX_HZ) {
+    const std::uint64_t v = std::uint64_t{d} * r * output;
+    if (v < std::uint64_t{PLAN_VCO_MIN_HZ} * 1000U || v > std::uint64_t{PLAN_VCO_MAX_HZ} * 1000U) {
         fail(what + ": divider " + std::to_string(d) + " and R " + std::to_string(r) +
-             " aim the VCO at " + std::to_string(v) + " Hz, outside 600 MHz to 900 MHz");
+             " aim the VCO at " + millihertz_text(v) + " Hz, outside 600 MHz to 900 MHz");
         return;
     }
-    const feedback ratio = vco_ratio(static_cast<std::uint32_t>(v), reference_hz);
-    // reference * (whole + p/q) / (d * R)
-    const wide numerator = wide{reference_hz} * (ratio.whole * ratio.q + ratio.p);
+    const feedback ratio = vco_ratio(v, reference);
+    // The image's ratio, clk0, against the rule's, (whole + p/q) / (d * R).
+    const wide numerator = wide{ratio.whole * ratio.q + ratio.p};
     const wide denominator = wide{ratio.q} * d * r;
+    const wide achieved = wide{reference} * clk0.numerator;  // mHz, times clk0.denominator
     if (wide{clk0.numerator} * denominator != numerator * clk0.denominator) {
-        fail(what + ": CLK0 is " + std::to_string(clk0.numerator / clk0.denominator) +
+        fail(what + ": CLK0 is " +
+             millihertz_text(static_cast<std::uint64_t>(rounded(achieved, clk0.denominator))) +
              " Hz, not the rule's " +
-             std::to_string(static_cast<std::uint64_t>(numerator / denominator)) + " Hz");
+             millihertz_text(
+                 static_cast<std::uint64_t>(rounded(wide{reference} * numerator, denominator))) +
+             " Hz");
+    }
+    const wide wanted = wide{output} * clk0.denominator;
+    const wide off = achieved > wanted ? achieved - wanted : wanted - achieved;
+    if (near && 2U * off > clk0.denominator) {
+        fail(what + ": CLK0 is " +
+             millihertz_text(static_cast<std::uint64_t>(rounded(achieved, clk0.denominator))) +
+             " Hz, more than half a millihertz from " + millihertz_text(output) + " Hz");
     }
 }
 
@@ -547,13 +596,69 @@ std::string step_of(const std::string& reply)
 
 // The replay of the log: the image as a reply is sent and as the reply
 // before it was, where the events since that reply start, and whether a
-// write went unanswered since the last whole sequence.
+// write went unanswered since the last whole sequence; the nominal crystal,
+// the reference that the sketch plans from (both in millihertz), the
+// output last set (0 before any) and whether each must come within half a
+// millihertz.
 struct replay {
     std::vector<std::uint8_t> image;
     std::vector<std::uint8_t> before;
     std::size_t window = 0U;
     bool unanswered = false;
+    std::uint64_t nominal = 0U;
+    std::uint64_t reference = 0U;
+    std::uint64_t output = 0U;
+    bool near = false;
 };
+
+// A frequency as the sketch reads one, digits and up to three decimals
+// after a point, in millihertz; false for anything else.
+bool millihertz_of(const std::string& text, std::uint64_t& mhz)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0U, point);
+    std::string places = point == std::string::npos ? std::string{} : text.substr(point + 1U);
+    const auto digits = [](const std::string& s) {
+        return s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (whole.size() + places.size() == 0U || whole.size() > 9U || places.size() > 3U ||
+        !digits(whole) || !digits(places)) {
+        return false;
+    }
+    places.resize(3U, '0');
+    mhz = (whole.empty() ? 0U : std::stoull(whole)) * 1000U + std::stoull(places);
+    return true;
+}
+
+// The reference that a "cal" line makes, worked out from the image before
+// it: CLK0's frequency from the reference in use, rounded to the nearest
+// millihertz, is read as measured, so the reference becomes reference *
+// measured / that, rounded.
+std::uint64_t calibrated_reference(const replay& state, std::uint64_t measured)
+{
+    const plan_cases::block_output clk0 = clk0_ratio(state.before);
+    if (!clk0.ok) {
+        return 0U;
+    }
+    const wide achieved = rounded(wide{state.reference} * clk0.numerator, clk0.denominator);
+    return static_cast<std::uint64_t>(rounded(wide{state.reference} * measured, achieved));
+}
+
+// The reply's start for a "cal" line answered ok, with the reference it
+// makes; the output, if one is set, is retuned from it.
+std::string calibration_reply(const std::string& line, replay& state, const std::string& what)
+{
+    std::uint64_t measured = 0U;
+    if (line == "cal clear") {
+        state.reference = state.nominal;
+        return "ok nominal reference " + millihertz_text(state.reference) + " Hz";
+    }
+    if (!millihertz_of(line.substr(4U), measured)) {
+        fail(what + ": answered ok to a reading that is no frequency");
+    }
+    state.reference = calibrated_reference(state, measured);
+    return "ok calibrated reference " + millihertz_text(state.reference) + " Hz";
+}
 
 // The writes from the window to the reply "ok ..." at events[i] are the
 // step that the reply names.
@@ -590,16 +695,28 @@ void check_step(const std::vector<event>& events, std::size_t i, unsigned regist
     }
 }
 
-// The reply at events[i] to line, and what came before it.
+// The reply at events[i] to line, and what came before it: for a "cal"
+// line, the reference it makes, and, where the output is set, its retune
+// from it; for a frequency, the step that sets it.
 void check_reply(const std::vector<event>& events, std::size_t i, const std::string& line,
-                 std::uint32_t reference_hz, unsigned register_3, replay& state,
-                 const std::string& what)
+                 unsigned register_3, replay& state, const std::string& what)
 {
     const std::string& text = events[i].text;
     if (text.rfind("ok", 0) == 0) {
+        if (line.rfind("cal", 0) == 0) {
+            const std::string start = calibration_reply(line, state, what);
+            if (text.rfind(start, 0) != 0) {
+                fail(what + ": answered '" + text + "', not '" + start + "...'");
+            }
+            if (text.size() == start.size()) {
+                check_run_empty(events, state.window, i, text, what);
+                return;
+            }
+        } else if (!millihertz_of(line, state.output)) {
+            fail(what + ": answered ok to a line that is no frequency");
+        }
         check_step(events, i, register_3, state, what);
-        check_rule_frequency(state.image, reference_hz,
-                             static_cast<std::uint32_t>(std::stoul(line)), what);
+        check_rule_frequency(state.image, state.reference, state.output, state.near, what);
         check_inputs(state.image, what);
         print_cost(what, step_of(text), cost_of(events, state.window, i));
     } else if (text == "error: the Si5351 stopped answering") {
@@ -661,8 +778,20 @@ int check_unlocked(const chip_log& log, unsigned register_3)
     return failures == 0 ? 0 : 1;
 }
 
-int check_tune(const chip_log& log, const char* input_path, std::uint32_t reference_hz,
-               unsigned register_3)
+// The sketch's first line, the reference it plans from: START calibrated,
+// or the nominal crystal where start is the nominal one.
+void check_reference_line(const std::string& text, const replay& state)
+{
+    const std::string said =
+        state.reference == state.nominal
+            ? "nominal reference " + millihertz_text(state.nominal) + " Hz"
+            : "calibrated reference " + millihertz_text(state.reference) + " Hz";
+    if (text.rfind(said, 0) != 0 || (state.reference != state.nominal && text != said)) {
+        fail("the sketch's first line is '" + text + "', not '" + said + "'");
+    }
+}
+
+int check_tune(const chip_log& log, const char* input_path, replay state, unsigned register_3)
 {
     std::ifstream in(input_path);
     std::vector<std::string> lines;
@@ -673,11 +802,11 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
         }
         lines.push_back(line);
     }
-    replay state;
     state.image = power_up();
     state.image[OUTPUT_ENABLE_CONTROL] = static_cast<std::uint8_t>(register_3);
     state.before = state.image;
     std::size_t reply = 0U;
+    bool started = false;
     for (std::size_t i = 0U; i < log.events.size(); ++i) {
         const event& e = log.events[i];
         if (e.kind == "write") {
@@ -686,11 +815,17 @@ int check_tune(const chip_log& log, const char* input_path, std::uint32_t refere
         if (e.kind != "serial") {
             continue;
         }
+        if (!started) {
+            check_reference_line(e.text, state);
+            started = true;
+            state.window = i + 1U;
+            continue;
+        }
         if (reply >= lines.size()) {
             fail("a reply to no line: " + e.text);
             break;
         }
-        check_reply(log.events, i, lines[reply], reference_hz, register_3, state,
+        check_reply(log.events, i, lines[reply], register_3, state,
                     "line " + std::to_string(reply + 1U) + " '" + lines[reply] + "'");
         ++reply;
         state.window = i + 1U;
@@ -1050,8 +1185,14 @@ int main(int argc, char** argv)
                          static_cast<std::uint32_t>(std::stoul(args[4])), std::stoull(args[5]),
                          static_cast<unsigned>(std::stoul(args[6], nullptr, 0)));
     }
-    if (args.size() == 6U && args[1] == "tune" && read_log(args[2].c_str(), log)) {
-        return check_tune(log, args[3].c_str(), static_cast<std::uint32_t>(std::stoul(args[4])),
+    if (args.size() >= 6U && args.size() <= 8U && args[1] == "tune" &&
+        read_log(args[2].c_str(), log)) {
+        replay state;
+        state.nominal = std::stoull(args[4]) * 1000U;
+        state.reference =
+            args.size() >= 7U && args[6] != "near" ? std::stoull(args[6]) : state.nominal;
+        state.near = args.back() == "near";
+        return check_tune(log, args[3].c_str(), state,
                           static_cast<unsigned>(std::stoul(args[5], nullptr, 0)));
     }
     if (args.size() >= 7U && args.size() <= 12U && args[1] == "clocks" &&
@@ -1081,7 +1222,8 @@ int main(int argc, char** argv)
     }
     std::fputs(
         "usage: chip_check set LOG REFERENCE_HZ OUTPUT_HZ BUSY_UNTIL REGISTER_3\n"
-        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 (LOG must hold an image)\n"
+        "       chip_check tune LOG INPUT REFERENCE_HZ REGISTER_3 [START_MHZ] [near]\n"
+        "         (LOG must hold an image)\n"
         "       chip_check none LOG\n"
         "       chip_check unlocked LOG REGISTER_3\n"
         "       chip_check clocks LOG REFERENCE_HZ BUSY_UNTIL LOAD HZ0 [HZ1 ... HZ5]\n"

@@ -4,7 +4,8 @@
 # Runs a target's program, whose report comes on its standard output or,
 # with REPORT, in that file. Fails unless the target ran to its end and its
 # report is the expected one to the byte: what the checks print on the host
-# (EXPECTED), or a file's text. Names the lines that differ.
+# (EXPECTED), or a file's text. Names the lines that differ. Included with
+# GOT set instead of RUN, it compares GOT, a report already made.
 cmake_minimum_required(VERSION 3.25)
 
 if(EXPECTED_FILE)
@@ -16,11 +17,17 @@ else()
     endif()
 endif()
 
-if(REPORT)
+if(DEFINED GOT)
+    set(got "${GOT}")
+    set(errors "")
+    set(status 0)
+elseif(REPORT)
     file(REMOVE ${REPORT})
 endif()
-execute_process(COMMAND ${RUN} OUTPUT_VARIABLE got ERROR_VARIABLE errors RESULT_VARIABLE status)
-if(REPORT)
+if(NOT DEFINED GOT)
+    execute_process(COMMAND ${RUN} OUTPUT_VARIABLE got ERROR_VARIABLE errors RESULT_VARIABLE status)
+endif()
+if(REPORT AND NOT DEFINED GOT)
     set(got "")
     if(EXISTS ${REPORT})
         file(READ ${REPORT} got)

@@ -9,7 +9,8 @@
 # output is the expected text, byte for byte. SETTINGS, a sketch's own, may
 # set RUN_OPTIONS, more options for simavr_run (the modelled chip, typed
 # input), and CHECK_OPTIONS, the arguments of CHECKER, run afterwards; what
-# CHECKER prints on stdout is shown.
+# CHECKER prints on stdout is shown. Or it may set RUNS, runs one after the
+# other on one board whose EEPROM lasts from run to run (sketch_runs.cmake).
 cmake_minimum_required(VERSION 3.25)
 
 # The sketchbook holds the repository under the library's name, as a clone
@@ -42,21 +43,33 @@ if(SIZES)
     endif()
 endif()
 
+# CHECKER with these arguments, on what a run of the sketch did to the
+# modelled chip; what it measured is shown, and a broken rule fails the
+# test. The run, in the messages, is `what`.
+function(check_chip what)
+    execute_process(COMMAND ${CHECKER} ${ARGN}
+        OUTPUT_VARIABLE measured ERROR_VARIABLE problems RESULT_VARIABLE status)
+    if(measured)
+        message(STATUS "${what}, what each step put on the bus:\n${measured}")
+    endif()
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what}: what the sketch did to the chip breaks its rules:\n${problems}")
+    endif()
+    message(STATUS "${what}: what the sketch did to the chip keeps to its rules")
+endfunction()
+
 set(RUN_OPTIONS "")
 set(CHECK_OPTIONS "")
+set(RUNS "")
 if(SETTINGS)
     include(${SETTINGS})
+endif()
+if(RUNS)
+    include(${CMAKE_CURRENT_LIST_DIR}/sketch_runs.cmake)
+    return()
 endif()
 set(RUN ${RUNNER} ${RUN_OPTIONS} ${program})
 include(${CMAKE_CURRENT_LIST_DIR}/compare.cmake)
 if(CHECK_OPTIONS)
-    execute_process(COMMAND ${CHECKER} ${CHECK_OPTIONS}
-        OUTPUT_VARIABLE measured ERROR_VARIABLE problems RESULT_VARIABLE status)
-    if(measured)
-        message(STATUS "what each step put on the bus:\n${measured}")
-    endif()
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "what the sketch did to the chip breaks its rules:\n${problems}")
-    endif()
-    message(STATUS "what the sketch did to the chip keeps to its rules")
+    check_chip("the run" ${CHECK_OPTIONS})
 endif()
