@@ -108,7 +108,7 @@ void put_extra_operand(std::FILE* err, const problem& error)
 {
     std::fputs("extra operand ", err);
     put_quoted(err, error.given);
-    std::uint32_t scale = 0U;
+    std::uint64_t scale = 0U;
     unsigned places = 0U;
     if (unit_of(error.given, scale, places)) {
         std::fputs(": a unit after a space needs quotes, as in '", err);
@@ -130,6 +130,17 @@ void put_extra_operand(std::FILE* err, const problem& error)
     }
 }
 
+// A problem's frequency in hertz: "2499 Hz", or to the millihertz where
+// it has any: "2499.500 Hz".
+void put_problem_frequency(std::FILE* err, const problem& error)
+{
+    if (error.millihertz == 0U) {
+        std::fprintf(err, "%" PRIu32 " Hz", error.value);
+    } else {
+        std::fprintf(err, "%" PRIu32 ".%03" PRIu32 " Hz", error.value, error.millihertz);
+    }
+}
+
 // A value that is not one of its rule, or outside its range.
 void put_bad_value(std::FILE* err, const problem& error)
 {
@@ -144,13 +155,20 @@ void put_bad_value(std::FILE* err, const problem& error)
         if (error.beyond_32_bits) {
             std::fprintf(err, ": more than %" PRIu32 " Hz is outside ", MAX_HZ);
         } else {
-            std::fprintf(err, ": %" PRIu32 " Hz is outside ", error.value);
+            std::fputs(": ", err);
+            put_problem_frequency(err, error);
+            std::fputs(" is outside ", err);
         }
         put_range(err, error.rule);
-        if (of_output && !error.beyond_32_bits && error.value == 0U) {
+        if (of_output && !error.beyond_32_bits && error.value == 0U && error.millihertz == 0U) {
             std::fprintf(err, ": to turn output %u off, leave it out",
                          static_cast<unsigned>(error.output));
         }
+    } else if (error.what == problem::kind::fraction_of_outputs) {
+        std::fputs(
+            ": a fraction of a hertz goes with one FREQUENCY operand, not with "
+            "N=FREQUENCY ones",
+            err);
     } else if (error.why != nullptr) {
         std::fprintf(err, ": %s", error.why);
     } else {
@@ -236,8 +254,19 @@ int report(std::FILE* err, const problem& error)
         case problem::kind::clkin_not_whole:
             std::fputs("invalid reference ", err);
             put_quoted(err, error.given);
-            std::fprintf(err, ": %" PRIu32 " Hz divided by %u for the PLLs is not whole hertz",
-                         error.value, 1U << clkin_divider_code(error.value));
+            std::fputs(": ", err);
+            put_problem_frequency(err, error);
+            std::fprintf(
+                err, " divided by %u for the PLLs is not whole hertz",
+                1U << clkin_code(frequency{std::uint64_t{error.value} * 1000U + error.millihertz}));
+            break;
+        case problem::kind::calibrated_out_of_range:
+            std::fputs("the reference corrected by ", err);
+            put_option(err, error);
+            std::fputs(", ", err);
+            put_millihertz(err, frequency{std::uint64_t{error.value} * 1000U + error.millihertz});
+            std::fputs(", is outside ", err);
+            put_range(err, REFERENCE_RULE);
             break;
         case problem::kind::missing_operand:
             std::fputs("missing FREQUENCY", err);
@@ -247,6 +276,7 @@ int report(std::FILE* err, const problem& error)
             break;
         case problem::kind::bad_value:
         case problem::kind::out_of_range:
+        case problem::kind::fraction_of_outputs:
             put_bad_value(err, error);
             break;
         case problem::kind::mixed_operands:
@@ -279,20 +309,34 @@ int report_no_plan(std::FILE* err, const request& wanted)
         const chip_request& chip = wanted.chip;
         std::fputs("no plan for ", err);
         put_outputs(err, chip);
-        std::fprintf(err, " from a %" PRIu32 " Hz reference", wanted.reference_hz);
+        std::fputs(" from a ", err);
+        put_frequency(err, wanted, wanted.reference);
+        std::fputs(" reference", err);
         if (chip.clkin) {
-            std::fprintf(err, " (%" PRIu32 " Hz at the PLLs)", pll_reference_hz(wanted));
+            std::fputs(" (", err);
+            put_frequency(err, wanted, pll_reference(wanted));
+            std::fputs(" at the PLLs)", err);
         }
         std::fputs(": no choice of their PLLs and dividers gives them all", err);
         put_quadrature_limits(err, chip);
     } else {
-        std::fprintf(err,
-                     "no plan for %" PRIu32 " Hz from a %" PRIu32
-                     " Hz reference: no divider gives it a VCO of ",
-                     wanted.one.frequency_hz, wanted.reference_hz);
-        put_hertz(err, PLAN_VCO_MIN_HZ);
-        std::fputs(" to ", err);
-        put_hertz(err, PLAN_VCO_MAX_HZ);
+        // For --measured, the nominal reference may be the one without a plan.
+        const bool nominal = wanted.reference == frequency{0U};
+        std::fputs("no plan for ", err);
+        put_frequency(err, wanted, wanted.one.wanted);
+        std::fputs(nominal ? " from the reference given, " : " from a ", err);
+        put_frequency(err, wanted, nominal ? wanted.nominal : wanted.reference);
+        std::fputs(nominal ? ", for --measured" : " reference", err);
+        const frequency planned = nominal ? wanted.nominal : wanted.reference;
+        if (wanted.one.fixed_denominator &&
+            (wanted.one.wanted.millihertz % 1000U != 0U || planned.millihertz % 1000U != 0U)) {
+            std::fputs(": with --fixed-denominator, plans take whole hertz", err);
+        } else {
+            std::fputs(": no divider gives it a VCO of ", err);
+            put_hertz(err, PLAN_VCO_MIN_HZ);
+            std::fputs(" to ", err);
+            put_hertz(err, PLAN_VCO_MAX_HZ);
+        }
     }
     std::fputc('\n', err);
     return 1;

@@ -86,30 +86,118 @@ void put_writes(std::FILE* out, format form, const write_list& writes)
     }
 }
 
-// One output's plan, before its writes.
+// numerator / denominator millihertz, rounded to the nearest, a half up.
+frequency rounded(std::uint64_t numerator, std::uint64_t denominator)
+{
+    return frequency{numerator / denominator +
+                     (numerator % denominator >= denominator - numerator % denominator ? 1U : 0U)};
+}
+
+// After the reference planned from, where it is corrected: its ppb from
+// the reference given, as --ppb gave it or to a thousandth: ", +12 ppb
+// from 25000000.000 Hz".
+void put_calibration(std::FILE* out, const request& wanted)
+{
+    if (wanted.calibrate == calibration::ppb) {
+        std::fprintf(out, ", %+" PRId32 " ppb from ", wanted.ppb);
+    } else if (wanted.calibrate == calibration::measured) {
+        std::fputs(", ", out);
+        const ppb_error e = ppb_from(wanted.reference.millihertz, wanted.nominal.millihertz);
+        if (e.exact) {
+            std::fputs("+0.000 ppb", out);
+        } else {
+            put_ppb(out, e);
+        }
+        std::fputs(" from ", out);
+    } else {
+        return;
+    }
+    put_millihertz(out, wanted.nominal);
+}
+
+// The error of an achieved output to the millihertz, numerator /
+// denominator mHz from wanted: "0 Hz" exactly, else signed and rounded to
+// the nearest millihertz, a half away from zero: "+0.042 Hz", "-0.000 Hz".
+void put_millihertz_error(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator,
+                          frequency wanted)
+{
+    const wide scaled = product(denominator, wanted.millihertz);
+    if (scaled.high == 0U && scaled.low == numerator) {
+        std::fputs("0 Hz", out);
+        return;
+    }
+    // achieved < 2^64 mHz: its distance from wanted, in millihertz, is
+    // |numerator - denominator * wanted| / denominator, and that product is
+    // below 2^64 wherever it is within 2^64 of numerator.
+    const bool above = scaled.high == 0U && scaled.low < numerator;
+    const std::uint64_t off = above ? numerator - scaled.low : scaled.low - numerator;
+    std::fputc(above ? '+' : '-', out);
+    put_millihertz(out, rounded(off, denominator));
+}
+
+// One output's plan, before its writes: in hertz as it always was, or to
+// the millihertz.
 void put_one_plan(std::FILE* out, const request& wanted, const clock_plan& p)
 {
     const output_request& q = wanted.one;
     const unsigned output = q.output;
     const unsigned r = 1U << p.r_div_log2;
+    const bool fine = in_millihertz(wanted);
     if (wanted.form == format::c) {
+        std::fprintf(out, "/* %s: ", program_name);
+        put_frequency(out, wanted, q.wanted);
+        std::fprintf(out, " on output %u from ", output);
+        put_frequency(out, wanted, wanted.reference);
+        put_calibration(out, wanted);
         std::fprintf(out,
-                     "/* %s: %" PRIu32 " Hz on output %u from %" PRIu32 " Hz: PLL %c %" PRIu32
-                     " + %" PRIu32 "/%" PRIu32 ", divider %" PRIu32 "%s, R %u */\n",
-                     program_name, q.frequency_hz, output, wanted.reference_hz, pll_name(q.pll),
-                     p.pll.a, p.pll.b, p.pll.c, p.output.a, p.divide_by_4 ? " divide-by-4" : "", r);
+                     ": PLL %c %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", divider %" PRIu32 "%s, R %u",
+                     pll_name(q.pll), p.pll.a, p.pll.b, p.pll.c, p.output.a,
+                     p.divide_by_4 ? " divide-by-4" : "", r);
+        if (fine) {
+            std::fputs(", achieved ", out);
+            put_millihertz(out, rounded(p.output_numerator, p.output_denominator));
+            std::fputs(", error ", out);
+            put_millihertz_error(out, p.output_numerator, p.output_denominator, q.wanted);
+        }
+        std::fputs(" */\n", out);
         return;
     }
-    std::fprintf(out, "%" PRIu32 " Hz on output %u from a %" PRIu32 " Hz reference\n",
-                 q.frequency_hz, output, wanted.reference_hz);
+    if (wanted.calibrate != calibration::none) {
+        std::fputs("reference  ", out);
+        put_millihertz(out, wanted.reference);
+        put_calibration(out, wanted);
+        if (wanted.calibrate == calibration::measured) {
+            std::fprintf(out, ": output %u measured ", output);
+            put_millihertz(out, wanted.measured);
+            std::fputs(", planned ", out);
+            put_millihertz(out, wanted.achieved);
+        }
+        std::fputc('\n', out);
+    }
+    put_frequency(out, wanted, q.wanted);
+    std::fprintf(out, " on output %u from a ", output);
+    put_frequency(out, wanted, wanted.reference);
+    std::fputs(" reference\n", out);
     std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
                  pll_name(q.pll), p.pll.a, p.pll.b, p.pll.c);
-    print_exact(out, p.output_numerator, p.pll.c);
+    if (fine) {
+        put_millihertz(out, rounded(p.output_numerator, p.pll.c));
+    } else {
+        print_exact(out, p.output_numerator, std::uint64_t{p.pll.c} * 1000U);
+    }
     std::fprintf(out, "\n  output %u   divider %" PRIu32 "%s, R %u\n", output, p.output.a,
                  p.divide_by_4 ? " (divide-by-4 mode)" : "", r);
     std::fputs("  achieved   ", out);
-    print_exact(out, p.output_numerator, p.output_denominator);
-    const ppb_error e = error_of({0U, p.output_numerator}, p.output_denominator, q.frequency_hz);
+    if (fine) {
+        put_millihertz(out, rounded(p.output_numerator, p.output_denominator));
+        std::fputs(", error ", out);
+        put_millihertz_error(out, p.output_numerator, p.output_denominator, q.wanted);
+        std::fputc('\n', out);
+        return;
+    }
+    print_exact(out, p.output_numerator, p.output_denominator * 1000U);
+    const ppb_error e =
+        error_of({0U, p.output_numerator}, p.output_denominator, q.wanted.millihertz);
     std::fputs(", error ", out);
     if (e.exact) {
         std::fputs("0 ppb", out);
@@ -132,7 +220,7 @@ void put_one_notes(std::FILE* out, const output_request& q)
 // The error of output o of the whole chip from wanted_hz. The achieved
 // output is reference * (pll's numerator / its c) / (divider's numerator /
 // its c * R).
-ppb_error chip_error(std::uint32_t reference_hz, const outputs_plan& chip, const output_setting& o,
+ppb_error chip_error(std::uint64_t reference_hz, const outputs_plan& chip, const output_setting& o,
                      std::uint32_t wanted_hz)
 {
     const divider_ratio& pll = slot(chip.pll, o.pll_b ? 1U : 0U);
@@ -147,8 +235,9 @@ void put_chip_reference(std::FILE* out, const request& wanted)
 {
     const chip_request& chip = wanted.chip;
     if (chip.clkin) {
-        std::fprintf(out, ", CLKIN divided by %u: %" PRIu32 " Hz at the PLLs",
-                     1U << clkin_divider_code(wanted.reference_hz), pll_reference_hz(wanted));
+        std::fprintf(out, ", CLKIN divided by %u: ", 1U << clkin_code(wanted.reference));
+        put_frequency(out, wanted, pll_reference(wanted));
+        std::fputs(" at the PLLs", out);
     } else {
         std::fputs(", crystal load ", out);
         put_value(out, CRYSTAL_LOAD_RULE, chip.load);
@@ -163,8 +252,10 @@ void put_chip_reference(std::FILE* out, const request& wanted)
 void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& plan)
 {
     const chip_request& chip = wanted.chip;
-    const std::uint32_t pll_hz = pll_reference_hz(wanted);
-    std::fprintf(out, "outputs from a %" PRIu32 " Hz reference", wanted.reference_hz);
+    const std::uint64_t pll_hz = pll_reference(wanted).millihertz / 1000U;
+    std::fputs("outputs from a ", out);
+    put_frequency(out, wanted, wanted.reference);
+    std::fputs(" reference", out);
     put_chip_reference(out, wanted);
     std::fputc('\n', out);
     for (std::size_t k = 0U; k < std::size(plan.pll); ++k) {
@@ -207,7 +298,8 @@ void put_chip_comment(std::FILE* out, const request& wanted)
     const chip_request& chip = wanted.chip;
     std::fprintf(out, "/* %s: ", program_name);
     put_outputs(out, chip);
-    std::fprintf(out, " from %" PRIu32 " Hz", wanted.reference_hz);
+    std::fputs(" from ", out);
+    put_frequency(out, wanted, wanted.reference);
     put_chip_reference(out, wanted);
     std::fputs(" */\n", out);
 }
@@ -232,6 +324,15 @@ void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denomina
     const std::uint64_t common = gcd(rest, denominator);
     std::fprintf(out, "%" PRIu64 " + %" PRIu64 "/%" PRIu64 " Hz", whole, rest / common,
                  denominator / common);
+}
+
+void put_frequency(std::FILE* out, const request& wanted, frequency f)
+{
+    if (in_millihertz(wanted)) {
+        put_millihertz(out, f);
+    } else {
+        std::fprintf(out, "%" PRIu64 " Hz", f.millihertz / 1000U);
+    }
 }
 
 void put_outputs(std::FILE* out, const chip_request& chip)

@@ -13,6 +13,10 @@ namespace plan_cli {
 // numerator / denominator hertz, exactly: whole, or whole + n/d reduced.
 void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator);
 
+// A frequency of the request: whole hertz, "7074000 Hz", or where the
+// request is shown to the millihertz, "7074000.500 Hz".
+void put_frequency(std::FILE* out, const request& wanted, frequency f);
+
 // The outputs of the whole chip, as a comment names them: "0=10000000 Hz,
 // 1=10000000 Hz 90 degrees behind 0".
 void put_outputs(std::FILE* out, const chip_request& chip);

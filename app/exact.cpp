@@ -65,10 +65,10 @@ wide product(std::uint64_t x, std::uint64_t y)
     return p;
 }
 
-ppb_error error_of(const wide& achieved, std::uint64_t denominator, std::uint32_t wanted_hz)
+ppb_error error_of(const wide& achieved, std::uint64_t denominator, std::uint64_t wanted)
 {
     ppb_error e;
-    const wide scaled = product(denominator, wanted_hz);
+    const wide scaled = product(denominator, wanted);
     e.above = below(scaled, achieved);
     const wide off = e.above ? minus(achieved, scaled) : minus(scaled, achieved);
     e.exact = off.high == 0U && off.low == 0U;
@@ -76,6 +76,22 @@ ppb_error error_of(const wide& achieved, std::uint64_t denominator, std::uint32_
     e.ppb = divide(rest, scaled);
     rest = times(rest, 1000U);
     e.thousandths = divide(rest, scaled);
+    return e;
+}
+
+ppb_error ppb_from(std::uint64_t x, std::uint64_t from)
+{
+    ppb_error e;
+    e.above = x > from;
+    e.exact = x == from;
+    // |x - from| * 10^12 / from thousandths, a half rounded up: below 2^104.
+    wide scaled = product(e.above ? x - from : from - x, 1000000000000U);
+    const std::uint64_t half = from / 2U;
+    scaled.high += scaled.low > ~half ? 1U : 0U;
+    scaled.low += half;
+    const std::uint64_t thousandths = divide(scaled, wide{0U, from});
+    e.ppb = thousandths / 1000U;
+    e.thousandths = thousandths % 1000U;
     return e;
 }
 

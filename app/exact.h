@@ -27,9 +27,14 @@ struct ppb_error {
     std::uint64_t thousandths = 0U;
 };
 
-// The error of achieved / denominator hertz from wanted_hz; denominator *
-// wanted_hz below 2^127.
-ppb_error error_of(const wide& achieved, std::uint64_t denominator, std::uint32_t wanted_hz);
+// The error of achieved / denominator from wanted, in one unit; denominator
+// * wanted below 2^127.
+ppb_error error_of(const wide& achieved, std::uint64_t denominator, std::uint64_t wanted);
+
+// x in ppb of from, x - from, rounded to the nearest thousandth (a half
+// away from zero); exact when x is from. From not 0, and x below 2^64 / 1e3
+// and 2^44 times from.
+ppb_error ppb_from(std::uint64_t x, std::uint64_t from);
 
 }  // namespace plan_cli
 

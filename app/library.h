@@ -6,6 +6,7 @@
 
 #include "chip/chip.h"
 #include "divider/divider.h"
+#include "plan/frequency.h"
 #include "plan/outputs.h"
 #include "plan/plan.h"
 #include "registers/configuration.h"

@@ -42,9 +42,15 @@ const std::array<option_entry, OPTION_COUNT> options = {{
     {option_id::clkin, '\0', "clkin", nullptr, CLKIN_RULE, 0U,
      "with N=FREQUENCY operands: the reference is a\nclock into CLKIN, {range}, which "
      "the PLLs\ntake divided by 1, 2 or 4 to 40 MHz or less"},
+    {option_id::ppb, '\0', "ppb", "N", PPB_RULE, 0,
+     "the reference is N parts per billion off the one\ngiven (above it for N > 0), {range};\n"
+     "the plan is made from it corrected"},
+    {option_id::measured, '\0', "measured", "HZ", MEASURED_RULE, 0,
+     "with FREQUENCY: what the output measured in the\nplan from the reference given; the plan "
+     "is made\nfrom the reference that makes it read so"},
     {option_id::fixed_denominator, '\0', "fixed-denominator", nullptr, NO_RULE, 0U,
-     "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY (default: the "
-     "exact plan)"},
+     "the plan whose feedback ratio has c = {denominator},\nnever above FREQUENCY, in whole hertz "
+     "(default:\nthe exact plan)"},
     {option_id::help, 'h', "help", nullptr, NO_RULE, 0U, "show this help and exit"},
     {option_id::version, 'V', "version", nullptr, NO_RULE, 0U, "show the version and exit"},
 }};
@@ -89,9 +95,11 @@ void print_usage(std::FILE* out)
         "that set the whole chip: each output N given as N=FREQUENCY (N 0 to 5, each\n"
         "once), all planned together on PLL A and PLL B, the others powered down.\n"
         "\n"
-        "FREQUENCY and HZ are whole hertz: digits (7074000), or a decimal number\n"
-        "with a unit, Hz, kHz or MHz in any case, attached or after one space\n"
-        "(7.074MHz, '7.074 MHz', 7074kHz); mHz, millihertz, is refused.\n"
+        "FREQUENCY and HZ are hertz to the millihertz: digits, whole hertz (7074000),\n"
+        "or a decimal number with a unit, Hz, kHz or MHz in any case, attached or\n"
+        "after one space (7.074MHz, '7.074 MHz', 7074kHz, 7074000.5Hz);\n"
+        "mHz, millihertz, is refused. With a fraction of a hertz, --ppb or\n"
+        "--measured, frequencies are shown to the millihertz.\n"
         "The plan is exact wherever an even output divider allows it: its feedback\n",
         out);
     std::fprintf(out, "ratio a + b/c takes any c up to %" PRIu32 ". Outputs are ",
@@ -142,14 +150,16 @@ void print_usage(std::FILE* out)
         "\n"
         "Keywords are taken in any case (-p b, -f CSV), numbers with leading zeros\n"
         "(-o 01) and the drive and the load with or without a unit (-d 8mA, 10pF).\n"
-        "--output, --pll and --fixed-denominator go with FREQUENCY alone; the drive\n"
-        "sets every output. --clkin is for a part with a CLKIN pin, fed by an external\n"
-        "oscillator or a 10 MHz reference, and not with --crystal-load: the part\n"
-        "with a crystal alone has no CLKIN.\n"
+        "--output, --pll, --measured and --fixed-denominator go with FREQUENCY alone,\n"
+        "and --measured not with --ppb; the drive sets every output. --clkin is for\n"
+        "a part with a CLKIN pin, fed by an external oscillator or a 10 MHz\n"
+        "reference, and not with --crystal-load: the part with a crystal alone has\n"
+        "no CLKIN.\n"
         "\n"
         "Exit status: 0 when the writes were printed, 1 when there is no plan (for\n"
-        "FREQUENCY, with --fixed-denominator alone) or the output could not be\n"
-        "written, 2 for a bad argument.\n",
+        "FREQUENCY, with --fixed-denominator alone, or for --measured none from the\n"
+        "reference given) or the output could not be written, 2 for a bad argument\n"
+        "(a reference corrected to outside its range too).\n",
         out);
 }
 

@@ -21,6 +21,8 @@ enum class option_id : std::uint8_t {
     quadrature,
     crystal_load,
     clkin,
+    ppb,
+    measured,
     fixed_denominator,
     help,
     version,
@@ -36,7 +38,7 @@ struct option_entry {
     const char* name;        // the long name, without "--"
     const char* value_name;  // nullptr: takes no value
     std::size_t rule;        // the rule of its value, or NO_RULE
-    std::uint32_t initial;   // its value where no option sets it (a pair's: none)
+    std::int64_t initial;    // its value where no option sets it (a pair's: none)
     // After the option in --help: "{range}" and "{default}" stand for the
     // rule's range or keywords and for the initial value, "{denominator}"
     // for FRAC_DENOMINATOR; a line feed goes on under the same column.

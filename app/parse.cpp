@@ -49,37 +49,46 @@ bool given(const reading& r, option_id id)
     return slot(r.given, static_cast<std::size_t>(id));
 }
 
-void apply(option_id id, std::uint32_t value, std::string_view text, reading& r)
+// Applies an option's value: a frequency in millihertz, but the
+// reference's initial one, in hertz.
+void apply(option_id id, std::int64_t value, std::string_view text, reading& r)
 {
     request& set = r.parsed.wanted;
     output_request& one = set.one;
+    const auto small = static_cast<std::uint8_t>(value);
     switch (id) {
         case option_id::reference:
-            set.reference_hz = value;
+            set.nominal = hertz(static_cast<std::uint64_t>(value));
             break;
         case option_id::output:
-            one.output = static_cast<std::uint8_t>(value);
+            one.output = small;
             break;
         case option_id::pll:
-            one.pll = static_cast<pll_select>(value);
+            one.pll = static_cast<pll_select>(small);
             break;
         case option_id::drive:
-            r.drive = static_cast<output_drive>(value);
+            r.drive = static_cast<output_drive>(small);
             break;
         case option_id::format:
-            set.form = static_cast<format>(value);
+            set.form = static_cast<format>(small);
             break;
         case option_id::quadrature:
             if (r.pair_count < r.pairs.size()) {
-                slot(r.pairs, r.pair_count++) = {static_cast<std::uint8_t>(value >> 8U),
-                                                 static_cast<std::uint8_t>(value & 0xFFU), text};
+                slot(r.pairs, r.pair_count++) = {static_cast<std::uint8_t>(value >> 8U), small,
+                                                 text};
             }
             break;
         case option_id::crystal_load:
-            set.chip.load = static_cast<crystal_load>(value);
+            set.chip.load = static_cast<crystal_load>(small);
             break;
         case option_id::clkin:
             set.chip.clkin = true;
+            break;
+        case option_id::ppb:
+            set.ppb = static_cast<std::int32_t>(value);
+            break;
+        case option_id::measured:
+            set.measured = frequency{static_cast<std::uint64_t>(value)};
             break;
         case option_id::fixed_denominator:
             one.fixed_denominator = true;
@@ -110,7 +119,7 @@ void apply_initial_values(reading& r)
 }
 
 // Applies an option as it was written.
-void take(const option_entry& o, const problem& written, std::uint32_t value, std::string_view text,
+void take(const option_entry& o, const problem& written, std::int64_t value, std::string_view text,
           reading& r)
 {
     const auto index = static_cast<std::size_t>(o.id);
@@ -231,9 +240,9 @@ void several_outputs(const operand_list& operands, problem& error)
         return;
     }
     for (std::size_t i = 0U; i < operands.count; ++i) {
-        std::uint32_t hz = 0U;
+        std::int64_t millihertz = 0;
         problem scratch;
-        if (!read_value(FREQUENCY_RULE, slot(operands.item, i), hz, scratch)) {
+        if (!read_value(FREQUENCY_RULE, slot(operands.item, i), millihertz, scratch)) {
             return;
         }
     }
@@ -258,9 +267,17 @@ void read_frequency(const operand_list& operands, reading& r)
                          problem::kind::needs_outputs, error)) {
         return;
     }
+    if (given(r, option_id::ppb) &&
+        misplaced_option(r, {option_id::measured}, problem::kind::not_with_option, error)) {
+        error.previous = slot(r.written, static_cast<std::size_t>(option_id::ppb)).given;
+        return;
+    }
     output_request& one = r.parsed.wanted.one;
     one.drive = r.drive;
-    read_value(FREQUENCY_RULE, slot(operands.item, 0U), one.frequency_hz, error);
+    std::int64_t millihertz = 0;
+    if (read_value(FREQUENCY_RULE, slot(operands.item, 0U), millihertz, error)) {
+        one.wanted = frequency{static_cast<std::uint64_t>(millihertz)};
+    }
 }
 
 // Sets a pair's fault, with the outputs it names; returns false.
@@ -323,8 +340,17 @@ void read_outputs(const operand_list& operands, reading& r)
         error.previous = slot(operands.output, 0U);
         return;
     }
-    if (misplaced_option(r, {option_id::output, option_id::pll, option_id::fixed_denominator},
+    if (misplaced_option(r,
+                         {option_id::output, option_id::pll, option_id::measured, option_id::ppb,
+                          option_id::fixed_denominator},
                          problem::kind::not_with_outputs, error)) {
+        return;
+    }
+    // The whole chip's plan is in whole hertz.
+    if (r.parsed.wanted.nominal.millihertz % 1000U != 0U) {
+        error.what = problem::kind::fraction_of_outputs;
+        error.given = r.reference;
+        error.rule = REFERENCE_RULE;
         return;
     }
     if (given(r, option_id::clkin) &&
@@ -341,10 +367,11 @@ void read_outputs(const operand_list& operands, reading& r)
         output.remove_suffix(operand.size() - equals);
         std::string_view frequency = operand;
         frequency.remove_prefix(equals + 1U);
-        std::uint32_t n = 0U;
-        if (!read_value(OUTPUT_RULE, output, n, error)) {
+        std::int64_t number = 0;
+        if (!read_value(OUTPUT_RULE, output, number, error)) {
             return;
         }
+        const auto n = static_cast<std::uint32_t>(number);
         if (slot(given_as, n) != nullptr) {
             error.what = problem::kind::output_twice;
             error.given = operand;
@@ -353,10 +380,17 @@ void read_outputs(const operand_list& operands, reading& r)
             return;
         }
         slot(given_as, n) = slot(operands.output, i);
-        if (!read_value(FREQUENCY_RULE, frequency, slot(chip.output_hz, n), error)) {
+        std::int64_t millihertz = 0;
+        if (!read_value(FREQUENCY_RULE, frequency, millihertz, error)) {
             error.output = static_cast<std::uint8_t>(n);
             return;
         }
+        if (millihertz % 1000 != 0) {
+            error.what = problem::kind::fraction_of_outputs;
+            error.output = static_cast<std::uint8_t>(n);
+            return;
+        }
+        slot(chip.output_hz, n) = static_cast<std::uint32_t>(millihertz / 1000);
     }
     r.parsed.wanted.whole_chip = true;
     chip.drive = r.drive;
@@ -364,20 +398,63 @@ void read_outputs(const operand_list& operands, reading& r)
 }
 
 // The reference, given or not: 10 MHz to 40 MHz from a crystal, 10 MHz to
-// 100 MHz into CLKIN, whose divided value must be whole hertz.
+// 100 MHz into CLKIN, whose divided value must be whole millihertz.
 void read_reference(reading& r)
 {
     problem& error = r.parsed.error;
-    std::uint32_t& hz = r.parsed.wanted.reference_hz;
+    frequency& nominal = r.parsed.wanted.nominal;
     const bool clkin = given(r, option_id::clkin);
-    if (r.reference != nullptr &&
-        !read_value(clkin ? CLKIN_RULE : REFERENCE_RULE, r.reference, hz, error)) {
-        return;
+    std::int64_t millihertz = 0;
+    if (r.reference != nullptr) {
+        if (!read_value(clkin ? CLKIN_RULE : REFERENCE_RULE, r.reference, millihertz, error)) {
+            return;
+        }
+        nominal = frequency{static_cast<std::uint64_t>(millihertz)};
     }
-    if (clkin && clkin_pll_hz(hz) == 0U) {
+    if (clkin && clkin_pll(nominal) == frequency{0U}) {
         error.what = problem::kind::clkin_not_whole;
         error.given = r.reference;
-        error.value = hz;
+        set_frequency(error, nominal);
+    }
+}
+
+// Whether a reference can be planned from: 10 MHz to 40 MHz.
+bool reference_in_range(frequency reference)
+{
+    return reference >= hertz(PLAN_REFERENCE_MIN_HZ) && reference <= hertz(PLAN_REFERENCE_MAX_HZ);
+}
+
+// The reference that the plan takes: the one given, or corrected by --ppb
+// or from --measured (the nominal plan's achieved output, rounded to the
+// nearest millihertz, reads measured); a correction that leaves 10 MHz to
+// 40 MHz is refused. Where the nominal reference has no plan, none.
+void read_calibration(reading& r)
+{
+    request& wanted = r.parsed.wanted;
+    problem& error = r.parsed.error;
+    wanted.reference = wanted.nominal;
+    option_id by = option_id::ppb;
+    if (given(r, option_id::ppb)) {
+        wanted.calibrate = calibration::ppb;
+        wanted.reference = calibrated(wanted.nominal, wanted.ppb);
+    } else if (given(r, option_id::measured) && !wanted.whole_chip) {
+        by = option_id::measured;
+        wanted.calibrate = calibration::measured;
+        const clock_plan nominal = plan_of(wanted, wanted.nominal);
+        if (!nominal.ok) {
+            wanted.reference = frequency{0U};
+            return;
+        }
+        wanted.achieved = frequency{(nominal.output_numerator + nominal.output_denominator / 2U) /
+                                    nominal.output_denominator};
+        wanted.reference = calibrated_from(wanted.nominal, wanted.achieved, wanted.measured);
+    } else {
+        return;
+    }
+    if (!reference_in_range(wanted.reference)) {
+        error = slot(r.written, static_cast<std::size_t>(by));
+        error.what = problem::kind::calibrated_out_of_range;
+        set_frequency(error, wanted.reference);
     }
 }
 
@@ -390,6 +467,9 @@ void read_operands(const operand_list& operands, reading& r)
         read_frequency(operands, r);
     } else {
         read_outputs(operands, r);
+    }
+    if (r.parsed.error.what == problem::kind::none) {
+        read_calibration(r);
     }
 }
 
@@ -429,7 +509,7 @@ arguments parse(int argc, const char* const* argv)
             }
             use.value = argument(argv, ++i);
         }
-        std::uint32_t value = 0U;
+        std::int64_t value = 0;
         if (use.option->id == option_id::reference) {
             r.reference = use.value;
             take(*use.option, use.written, value, use.value, r);

@@ -23,13 +23,15 @@ namespace plan_cli {
 // The program's name, as its usage and its messages give it.
 constexpr const char* program_name = "fracdiv-plan";
 
-// Reads a frequency in whole hertz: digits ("7074000"), or a decimal number
-// with a unit, Hz, kHz or MHz in any case, attached or after one space
-// ("7.074MHz", "7.074 MHz", "7074kHz"). "mHz", millihertz, is refused
-// rather than read as megahertz. On success sets hz and returns nullptr;
-// otherwise returns why the text is not such a frequency (hz is then left
-// alone).
-const char* parse_hz(const char* text, std::uint32_t& hz);
+// Reads a frequency in hertz to the millihertz: digits, whole hertz
+// ("7074000"), or a decimal number with a unit, Hz, kHz or MHz in any case,
+// attached or after one space ("7.074MHz", "7.074 MHz", "7074000.5Hz"), its
+// places down to the millihertz (zeros past it are taken, any other digit
+// is finer than a millihertz and refused), its whole hertz within 32 bits.
+// "mHz", millihertz, is refused rather than read as megahertz. On success
+// sets read and returns nullptr; otherwise returns why the text is not such
+// a frequency (read is then left alone).
+const char* parse_hz(const char* text, frequency& read);
 
 enum class format : std::uint8_t { text, csv, c };
 
@@ -38,7 +40,7 @@ enum class action : std::uint8_t { plan, help, version };
 
 // A FREQUENCY operand: one output at a frequency.
 struct output_request {
-    std::uint32_t frequency_hz = 0U;
+    frequency wanted{0U};
     std::uint8_t output = 0U;
     pll_select pll = PLL_A;
     output_drive drive = DRIVE_8MA;
@@ -60,11 +62,25 @@ struct chip_request {
     bool clkin = false;
 };
 
+// How the reference given is corrected: not at all, by --ppb, or from
+// --measured, what one output reads from the nominal reference's plan.
+enum class calibration : std::uint8_t { none, ppb, measured };
+
 // What the arguments ask for: the settings of every run, and one output's
 // request or the whole chip's, as whole_chip says.
 struct request {
     action act = action::plan;
-    std::uint32_t reference_hz = 0U;  // the crystal's, or CLKIN's for chip.clkin
+    // The reference that the plan takes: the one given (the crystal's, or
+    // CLKIN's for chip.clkin), or that one corrected.
+    frequency reference{0U};
+    // The reference as given, and its correction: ppb parts per billion, or
+    // the one that makes the output read measured where the nominal plan
+    // gives achieved (its achieved output to the nearest millihertz).
+    frequency nominal{0U};
+    calibration calibrate = calibration::none;
+    std::int32_t ppb = 0;
+    frequency measured{0U};
+    frequency achieved{0U};
     format form = format::text;
     bool whole_chip = false;
     output_request one;
@@ -80,19 +96,24 @@ struct problem {
         takes_no_value,    // the option: "--name=..." given a value
         needs_value,       // the option, at the end of the arguments
         missing_operand,
-        extra_operand,     // given: the operand; previous: the one before it;
-                           // several: the frequencies given, where all are
-        bad_value,         // given: the value; why: what parse_hz found, or nullptr
-        out_of_range,      // given: the value; value: what it reads as, in hertz,
-                           // unless beyond_32_bits
-        mixed_operands,    // given: a FREQUENCY operand; previous: an N=FREQUENCY one
-        output_twice,      // given: the operand; previous: the one before for its output
-        not_with_outputs,  // the option, beside N=FREQUENCY operands
-        needs_outputs,     // the option, without N=FREQUENCY operands
-        not_with_option,   // the option, beside the one in previous as written
-        clkin_not_whole,   // given: the reference; value: it in hertz, whose
-                           // division for the PLLs leaves a fraction
-        bad_quadrature,    // given: the value; fault: what is wrong with it
+        extra_operand,            // given: the operand; previous: the one before it;
+                                  // several: the frequencies given, where all are
+        bad_value,                // given: the value; why: what parse_hz found, or nullptr
+        out_of_range,             // given: the value; value and millihertz: what it reads
+                                  // as, in hertz, unless beyond_32_bits
+        mixed_operands,           // given: a FREQUENCY operand; previous: an N=FREQUENCY one
+        output_twice,             // given: the operand; previous: the one before for its output
+        not_with_outputs,         // the option, beside N=FREQUENCY operands
+        needs_outputs,            // the option, without N=FREQUENCY operands
+        not_with_option,          // the option, beside the one in previous as written
+        clkin_not_whole,          // given: the reference; value and millihertz: it in
+                                  // hertz, whose division for the PLLs leaves a fraction
+                                  // of a millihertz
+        bad_quadrature,           // given: the value; fault: what is wrong with it
+        fraction_of_outputs,      // given: the operand, whose frequency has a fraction
+                                  // of a hertz; output: its output
+        calibrated_out_of_range,  // given: the calibrating option as written;
+                                  // value and millihertz: the corrected reference
     };
     // What is wrong with a quadrature pair M,N, of outputs first and second.
     enum class pair_fault : std::uint8_t {
@@ -114,6 +135,7 @@ struct problem {
     std::size_t rule = 0U;  // what the value is: an index into the rules of values
     const char* why = nullptr;
     std::uint32_t value = 0U;
+    std::uint32_t millihertz = 0U;  // a frequency's below value hertz, 0 to 999
     bool beyond_32_bits = false;
     // FREQUENCY operands, one too many, that could each set an output.
     std::array<std::string_view, OUTPUT_COUNT> several{};
@@ -136,8 +158,20 @@ struct arguments {
 arguments parse(int argc, const char* const* argv);
 
 // The frequency at the PLLs: the reference, or for the whole chip from
-// CLKIN, CLKIN's divided (clkin_pll_hz; 0 for one that it refuses).
-std::uint32_t pll_reference_hz(const request& wanted);
+// CLKIN, CLKIN's divided (frequency{0} for one that clkin_pll refuses).
+frequency pll_reference(const request& wanted);
+
+// CLKIN's frequency at the PLLs: clkin divided by 2^clkin_divider_code,
+// frequency{0} where that leaves a fraction of a millihertz, or clkin lies
+// outside CLKIN_MIN_HZ to CLKIN_MAX_HZ.
+frequency clkin_pll(frequency clkin);
+
+// The code of the CLKIN divider that clkin takes.
+std::uint8_t clkin_code(frequency clkin);
+
+// Whether a request is shown to the millihertz: a fraction of a hertz in a
+// frequency or the reference, or a calibrated reference.
+bool in_millihertz(const request& wanted);
 
 // The writes that set one output, or the whole chip.
 constexpr std::size_t MAX_WRITES =
@@ -160,6 +194,10 @@ struct plan_result {
 };
 
 plan_result plan(const request& wanted);
+
+// One output's plan from a reference: plan_clock_exact's, or with
+// fixed_denominator plan_clock's, its achieved output in millihertz.
+clock_plan plan_of(const request& wanted, frequency reference);
 
 // Prints a result that is ok in the format of the request, with every
 // write of the list, on out.

@@ -36,17 +36,17 @@ bool all_digits(std::string_view text)
     return !text.empty();
 }
 
-// Adds a fraction's digits of a unit of scale hertz to value: its first
-// places digits are hertz; false when any after them is not 0.
-bool add_fraction(std::string_view fraction, std::uint32_t scale, unsigned places,
+// Adds a fraction's digits of a unit of scale millihertz to value: its
+// first places digits are millihertz; false when any after them is not 0.
+bool add_fraction(std::string_view fraction, std::uint64_t scale, unsigned places,
                   std::uint64_t& value)
 {
-    std::uint32_t place = scale;
+    std::uint64_t place = scale;
     for (std::size_t k = 0U; k < fraction.size(); ++k) {
         const auto digit = static_cast<unsigned>(fraction[k] - '0');
         if (k < places) {
             place /= 10U;
-            value += std::uint64_t{digit} * place;
+            value += digit * place;
         } else if (digit != 0U) {
             return false;
         }
@@ -114,13 +114,21 @@ std::string_view without_unit(std::string_view text, const value_rule& rule)
 }
 
 // A number of the rule: digits, leading zeros allowed (number_of reads
-// them as the value they are), within its range.
-bool number_in(std::string_view word, const value_rule& rule, std::uint32_t& value)
+// them as the value they are), after a sign for a signed rule, within its
+// range.
+bool number_in(std::string_view word, const value_rule& rule, std::int64_t& value)
 {
+    bool negative = false;
+    if (rule.kind == value_kind::signed_number && !word.empty() &&
+        (word[0] == '+' || word[0] == '-')) {
+        negative = word[0] == '-';
+        word.remove_prefix(1U);
+    }
     if (!all_digits(word)) {
         return false;
     }
-    const std::uint32_t n = number_of(word);
+    const std::int64_t magnitude = number_of(word);
+    const std::int64_t n = negative ? -magnitude : magnitude;
     if (n < rule.least || n > rule.most) {
         return false;
     }
@@ -129,7 +137,7 @@ bool number_in(std::string_view word, const value_rule& rule, std::uint32_t& val
 }
 
 // "M,N": two numbers of the rule.
-bool pair_in(std::string_view text, const value_rule& rule, std::uint32_t& value)
+bool pair_in(std::string_view text, const value_rule& rule, std::int64_t& value)
 {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) {
@@ -139,12 +147,12 @@ bool pair_in(std::string_view text, const value_rule& rule, std::uint32_t& value
     leading.remove_suffix(text.size() - comma);
     std::string_view lagging = text;
     lagging.remove_prefix(comma + 1U);
-    std::uint32_t m = 0U;
-    std::uint32_t n = 0U;
+    std::int64_t m = 0;
+    std::int64_t n = 0;
     if (!number_in(leading, rule, m) || !number_in(lagging, rule, n)) {
         return false;
     }
-    value = pair_value(m, n);
+    value = pair_value(static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(n));
     return true;
 }
 
@@ -168,38 +176,42 @@ bool starts_with(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && std::string_view(text.data(), prefix.size()) == prefix;
 }
 
-bool unit_of(std::string_view unit, std::uint32_t& scale, unsigned& places)
+bool unit_of(std::string_view unit, std::uint64_t& scale, unsigned& places)
 {
     const char prefix = unit.size() == 3U ? lower(unit[0]) : '\0';
     if ((unit.size() != 2U && prefix != 'k' && prefix != 'm') ||
         lower(unit[unit.size() - 2U]) != 'h' || lower(unit[unit.size() - 1U]) != 'z') {
         return false;
     }
-    scale = prefix == 'k' ? 1000U : prefix == 'm' ? 1000000U : 1U;
-    places = prefix == 'k' ? 3U : prefix == 'm' ? 6U : 0U;
+    scale = prefix == 'k' ? 1000000U : prefix == 'm' ? 1000000000U : 1000U;
+    places = prefix == 'k' ? 6U : prefix == 'm' ? 9U : 3U;
     return true;
 }
 
 const std::array<value_rule, RULE_COUNT> rules = {{
     {"frequency", value_kind::hertz, PLAN_OUTPUT_MIN_HZ, PLAN_OUTPUT_MAX_HZ, nullptr},
     {"reference", value_kind::hertz, PLAN_REFERENCE_MIN_HZ, PLAN_REFERENCE_MAX_HZ, nullptr},
-    {"output", value_kind::number, 0U, OUTPUT_COUNT - 1U, nullptr},
-    {"PLL", value_kind::choice, 0U, 0U, nullptr},
-    {"drive", value_kind::choice, 0U, 0U, "mA"},
-    {"format", value_kind::choice, 0U, 0U, nullptr},
-    {"quadrature", value_kind::pair, 0U, OUTPUT_COUNT - 1U, nullptr},
-    {"crystal load", value_kind::choice, 0U, 0U, "pF"},
+    {"output", value_kind::number, 0, OUTPUT_COUNT - 1U, nullptr},
+    {"PLL", value_kind::choice, 0, 0, nullptr},
+    {"drive", value_kind::choice, 0, 0, "mA"},
+    {"format", value_kind::choice, 0, 0, nullptr},
+    {"quadrature", value_kind::pair, 0, OUTPUT_COUNT - 1U, nullptr},
+    {"crystal load", value_kind::choice, 0, 0, "pF"},
     {"reference", value_kind::hertz, CLKIN_MIN_HZ, CLKIN_MAX_HZ, nullptr},
+    {"ppb", value_kind::signed_number, -PPB_LIMIT, PPB_LIMIT, nullptr},
+    {"measured frequency", value_kind::hertz, PLAN_OUTPUT_MIN_HZ, PLAN_OUTPUT_MAX_HZ, nullptr},
 }};
 
 const char* const BEYOND_32_BITS = "more than 4294967295 Hz, the most that 32 bits hold";
 
-const char* parse_hz(const char* text, std::uint32_t& hz)
+const char* const FINER_THAN_A_MILLIHERTZ = "finer than a millihertz";
+
+const char* parse_hz(const char* text, frequency& read)
 {
-    return read_hz(text, hz);
+    return read_frequency(text, read);
 }
 
-const char* read_hz(std::string_view all, std::uint32_t& hz)
+const char* read_frequency(std::string_view all, frequency& read)
 {
     if (all.empty()) {
         return "empty";
@@ -230,7 +242,7 @@ const char* read_hz(std::string_view all, std::uint32_t& hz)
             return not_a_frequency;
         }
     }
-    std::uint32_t scale = 1U;
+    std::uint64_t scale = 1000U;
     unsigned places = 0U;
     // Not substr, which may throw: the program does without the C++ runtime.
     std::string_view unit = all;
@@ -245,24 +257,26 @@ const char* read_hz(std::string_view all, std::uint32_t& hz)
         }
         // Units are read in any case, but this one says millihertz.
         if (unit == "mHz") {
-            return "mHz is millihertz, which is not taken: whole hertz only (megahertz is MHz)";
+            return "mHz is millihertz, which is not taken: give hertz, to three places "
+                   "(megahertz is MHz)";
         }
         if (!unit_of(unit, scale, places)) {
             return not_a_frequency;
         }
     }
+    // At most (2^32) * 10^9 + 10^9 - 1 millihertz: within 64 bits.
     std::uint64_t value = whole * scale;
     if (!add_fraction(fraction, scale, places, value)) {
-        return "not a whole number of hertz";
+        return FINER_THAN_A_MILLIHERTZ;
     }
-    if (value > MAX_HZ) {
+    if (value > std::uint64_t{MAX_HZ} * 1000U + 999U) {
         return BEYOND_32_BITS;
     }
-    hz = static_cast<std::uint32_t>(value);
+    read = frequency{value};
     return nullptr;
 }
 
-bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, problem& error)
+bool read_value(std::size_t index, std::string_view text, std::int64_t& value, problem& error)
 {
     const value_rule& rule = slot(rules, index);
     error.rule = index;
@@ -272,8 +286,8 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
         return error.what == problem::kind::none;
     }
     if (rule.kind == value_kind::hertz) {
-        std::uint32_t hz = 0U;
-        error.why = read_hz(text, hz);
+        frequency read{0U};
+        error.why = read_frequency(text, read);
         if (error.why == BEYOND_32_BITS) {
             error.what = problem::kind::out_of_range;
             error.beyond_32_bits = true;
@@ -283,16 +297,17 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
             error.what = problem::kind::bad_value;
             return false;
         }
-        if (hz < rule.least || hz > rule.most) {
+        const auto millihertz = static_cast<std::int64_t>(read.millihertz);
+        if (millihertz < rule.least * 1000 || millihertz > rule.most * 1000) {
             error.what = problem::kind::out_of_range;
-            error.value = hz;
+            set_frequency(error, read);
             return false;
         }
-        value = hz;
+        value = millihertz;
         return true;
     }
     std::string_view word = without_unit(text, rule);
-    if (rule.kind == value_kind::number && number_in(word, rule, value)) {
+    if (rule.kind != value_kind::choice && number_in(word, rule, value)) {
         return true;
     }
     if (all_digits(word)) {
@@ -310,6 +325,12 @@ bool read_value(std::size_t index, std::string_view text, std::uint32_t& value, 
     }
     error.what = problem::kind::bad_value;
     return false;
+}
+
+void set_frequency(problem& error, frequency f)
+{
+    error.value = static_cast<std::uint32_t>(f.millihertz / 1000U);
+    error.millihertz = static_cast<std::uint32_t>(f.millihertz % 1000U);
 }
 
 void put_hertz(std::FILE* out, std::uint32_t hz)
@@ -340,17 +361,17 @@ void put_range(std::FILE* out, std::size_t index)
 {
     const value_rule& rule = slot(rules, index);
     if (rule.kind == value_kind::hertz) {
-        put_hertz(out, rule.least);
+        put_hertz(out, static_cast<std::uint32_t>(rule.least));
         std::fputs(" to ", out);
-        put_hertz(out, rule.most);
+        put_hertz(out, static_cast<std::uint32_t>(rule.most));
         return;
     }
-    if (rule.kind == value_kind::number) {
-        std::fprintf(out, "%" PRIu32 " to %" PRIu32, rule.least, rule.most);
+    if (rule.kind == value_kind::number || rule.kind == value_kind::signed_number) {
+        std::fprintf(out, "%" PRId64 " to %" PRId64, rule.least, rule.most);
         return;
     }
     if (rule.kind == value_kind::pair) {
-        std::fprintf(out, "M,N, two outputs %" PRIu32 " to %" PRIu32, rule.least, rule.most);
+        std::fprintf(out, "M,N, two outputs %" PRId64 " to %" PRId64, rule.least, rule.most);
         return;
     }
     std::size_t count = 0U;
@@ -367,11 +388,11 @@ void put_range(std::FILE* out, std::size_t index)
     }
 }
 
-void put_value(std::FILE* out, std::size_t index, std::uint32_t value)
+void put_value(std::FILE* out, std::size_t index, std::int64_t value)
 {
     const value_rule& rule = slot(rules, index);
     if (rule.kind == value_kind::hertz) {
-        put_hertz(out, value);
+        put_hertz(out, static_cast<std::uint32_t>(value));
         return;
     }
     for (const keyword& k : keywords) {
@@ -380,7 +401,12 @@ void put_value(std::FILE* out, std::size_t index, std::uint32_t value)
             return;
         }
     }
-    std::fprintf(out, "%" PRIu32, value);
+    std::fprintf(out, "%" PRId64, value);
+}
+
+void put_millihertz(std::FILE* out, frequency f)
+{
+    std::fprintf(out, "%" PRIu64 ".%03" PRIu64 " Hz", f.millihertz / 1000U, f.millihertz % 1000U);
 }
 
 }  // namespace plan_cli

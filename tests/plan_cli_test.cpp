@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/diagnostics.h"
+#include "app/exact.h"
 #include "app/plan_cli.h"
 #include "app/values.h"
 #include "child.h"
@@ -32,6 +33,7 @@
 #include "wide.h"
 
 using namespace fracdiv;
+using namespace fracdiv::literals;
 
 namespace {
 
@@ -211,6 +213,24 @@ const std::string chip_10_mhz_7074_khz = chip_csv(
     LOAD_10PF, {{26U, pll_10_mhz}, {34U, pll_7074_khz}, {42U, output_10_mhz}, {50U, output_86}},
     {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU);
 
+// 10 MHz, divider 60, from a reference corrected to 24.999 MHz (25 MHz
+// -40000 ppb): feedback 600 / 24.999 = 24 + 24/24999 = 24 + 8/8333, P1 =
+// 128 * 24 + floor(1024 / 8333) - 512 = 2560 = 0xA00, P2 = 1024 = 0x400, P3
+// = 8333 = 0x208D; or to 24 MHz (where 25 MHz's plan measured 9.6 MHz):
+// feedback 25 + 0/1, P1 = 128 * 25 - 512 = 2688 = 0xA80; or to 25.001 MHz
+// (+40000 ppb): feedback 600 / 25.001 = 23 + 24977/25001, P1 = 128 * 23 +
+// floor(3197056 / 25001) - 512 = 2559 = 0x9FF, P2 = 3197056 - 127 * 25001 =
+// 21929 = 0x55A9, P3 = 25001 = 0x61A9.
+const std::string csv_10_mhz_from_24999_khz = csv(
+    26U, {0x20, 0x8D, 0x00, 0x0A, 0x00, 0x00, 0x04, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_from_25001_khz = csv(
+    26U, {0x61, 0xA9, 0x00, 0x09, 0xFF, 0x00, 0x55, 0xA9}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+const std::string csv_7074000_5_hz =
+    csv(26U, {0xA1, 0x20, 0x00, 0x0C, 0x25, 0x76, 0xC6, 0xE0}, 42U,
+        {0x00, 0x01, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+const std::string csv_10_mhz_from_24_mhz = csv(
+    26U, {0x00, 0x01, 0x00, 0x0A, 0x80, 0x00, 0x00, 0x00}, 42U, output_10_mhz, 16U, 0x4FU, 0x20U);
+
 // 10 MHz from 25 MHz as above, but on output 5 (its block at 82, its
 // control at 21), on PLL B (its block at 34; control bit 5, reset bit 7),
 // at 2 mA (control bits 1:0 00).
@@ -329,27 +349,27 @@ const cli_row cli_rows[] = {
      {"7.074mHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.074mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid frequency '7.074mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"millihertz_after_a_space_refused",
      {"10000 mHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '10000 mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid frequency '10000 mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"reference_in_millihertz_refused",
      {"-r", "27mHz", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid reference '27mHz': mHz is millihertz, which is not taken: whole "
-     "hertz only (megahertz is MHz)\n"},
+     "fracdiv-plan: invalid reference '27mHz': mHz is millihertz, which is not taken: give "
+     "hertz, to three places (megahertz is MHz)\n"},
     {"kilohertz_with_a_fraction", {"--format=csv", "10000.000 kHz"}, 0, csv_10_mhz, ""},
     {"hertz", {"--format=csv", "10000000Hz"}, 0, csv_10_mhz, ""},
-    {"fraction_below_a_hertz",
+    {"fraction_below_a_millihertz",
      {"--format=csv", "9.999999999999MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '9.999999999999MHz': not a whole number of hertz\n"},
+     "fracdiv-plan: invalid frequency '9.999999999999MHz': finer than a millihertz\n"},
     {"zeros_past_the_hertz", {"--format=csv", "10.0000000000MHz"}, 0, csv_10_mhz, ""},
     {"leading_zeros", {"--format=csv", "0010MHz"}, 0, csv_10_mhz, ""},
     // Options, anywhere; the last of a repeated one holds.
@@ -831,15 +851,15 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: invalid frequency '7.074': a decimal number needs a unit: Hz, kHz or MHz\n"},
     {"too_many_digits_after_the_point",
-     {"7.0740001MHz"},
+     {"7.0740000001MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.0740001MHz': not a whole number of hertz\n"},
-    {"half_a_hertz",
-     {"2500.5Hz"},
+     "fracdiv-plan: invalid frequency '7.0740000001MHz': finer than a millihertz\n"},
+    {"half_a_millihertz",
+     {"2500.0005Hz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '2500.5Hz': not a whole number of hertz\n"},
+     "fracdiv-plan: invalid frequency '2500.0005Hz': finer than a millihertz\n"},
     {"overflow_at_2_to_32",
      {"4294967296"},
      2,
@@ -1280,6 +1300,237 @@ const cli_row cli_rows[] = {
      2,
      "",
      "fracdiv-plan: invalid quadrature '0,5': output 5 already lags output 0\n"},
+    // A reference corrected by --ppb, or from what the output measured,
+    // and the plan from it, with its frequencies to the millihertz.
+    {"ppb_zero_shown_to_the_millihertz",
+     {"--ppb=0", "10MHz"},
+     0,
+     text_of("reference  25000000.000 Hz, +0 ppb from 25000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 25000000.000 Hz reference\n"
+             "  PLL A      feedback 24 + 0/1, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz),
+     ""},
+    {"ppb_below", {"-fcsv", "--ppb", "-40000", "10MHz"}, 0, csv_10_mhz_from_24999_khz, ""},
+    {"ppb_below_as_text",
+     {"--ppb=-040000", "10MHz"},
+     0,
+     text_of("reference  24999000.000 Hz, -40000 ppb from 25000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 24999000.000 Hz reference\n"
+             "  PLL A      feedback 24 + 8/8333, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz_from_24999_khz),
+     ""},
+    {"ppb_below_as_c",
+     {"-fc", "--ppb=-40000", "10MHz"},
+     0,
+     c_array("10000000.000 Hz on output 0 from 24999000.000 Hz, -40000 ppb from 25000000.000 Hz: "
+             "PLL A 24 + 8/8333, divider 60, R 1, achieved 10000000.000 Hz, error 0 Hz",
+             csv_10_mhz_from_24999_khz),
+     ""},
+    {"ppb_above", {"-fcsv", "--ppb=40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
+    {"ppb_with_a_plus_sign", {"-fcsv", "--ppb=+40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
+    {"measured_below",
+     {"--measured=9.6MHz", "10MHz"},
+     0,
+     text_of("reference  24000000.000 Hz, -40000000.000 ppb from 25000000.000 Hz: output 0 "
+             "measured 9600000.000 Hz, planned 10000000.000 Hz\n"
+             "10000000.000 Hz on output 0 from a 24000000.000 Hz reference\n"
+             "  PLL A      feedback 25 + 0/1, VCO 600000000.000 Hz\n"
+             "  output 0   divider 60, R 1\n"
+             "  achieved   10000000.000 Hz, error 0 Hz\n",
+             csv_10_mhz_from_24_mhz),
+     ""},
+    {"measured_below_as_csv",
+     {"--format=csv", "--meas", "9600000", "10MHz"},
+     0,
+     csv_10_mhz_from_24_mhz,
+     ""},
+    {"measured_without_a_nominal_plan",
+     {"-r", "27MHz", "--fixed-denominator", "--measured=150MHz", "150000001"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 150000001.000 Hz from the reference given, 27000000.000 Hz, for "
+     "--measured: no divider gives it a VCO of 600 MHz to 900 MHz\n"},
+    // plan_clock's 7.074 MHz from 25 MHz: 24 + 350811/1048575 (P1 = 3072 +
+    // floor(44903808 / 1048575) - 512 = 2602 = 0xA2A, P2 = 44903808 - 42 *
+    // 1048575 = 863658 = 0xD2DAA), divider 86: 25 MHz * (24 + 350811/1048575)
+    // / 86 = 7073999.930137... Hz, -69.862... mHz off, -0.070 Hz rounded.
+    {"fixed_denominator_error_to_the_millihertz",
+     {"-fc", "--fixed-denominator", "--ppb=0", "7074kHz"},
+     0,
+     c_array("7074000.000 Hz on output 0 from 25000000.000 Hz, +0 ppb from 25000000.000 Hz: PLL A "
+             "24 + 350811/1048575, divider 86, R 1, achieved 7073999.930 Hz, error -0.070 Hz",
+             csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x2A, 0xFD, 0x2D, 0xAA}, 42U, output_86, 16U, 0x4FU,
+                 0x20U)),
+     ""},
+    // 100000001 Hz from 27 MHz, as docs/planning.md shows it: 27 MHz * (22 +
+    // 111111/499999) / 6 = 100000001 + 1/499999 Hz, above by 0.000002 mHz.
+    {"error_above_by_less_than_half_a_millihertz",
+     {"-fc", "-r", "27MHz", "--ppb=0", "100000001"},
+     0,
+     c_array("100000001.000 Hz on output 0 from 27000000.000 Hz, +0 ppb from 27000000.000 Hz: "
+             "PLL A 22 + 111111/499999, divider 6, R 1, achieved 100000001.000 Hz, error +0.000 Hz",
+             csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    // 7074000.5 Hz from 25 MHz: no candidate from 86 to 98 gives a ratio
+    // with c <= 1048575; 100 gives 707.40005 MHz / 25 MHz = 28 + 148001/500000
+    // (P1 = 3584 + floor(18944128 / 500000) - 512 = 3109 = 0xC25, P2 =
+    // 18944128 - 37 * 500000 = 444128 = 0x6C6E0, P3 = 500000 = 0x7A120),
+    // divider 100 (P1 = 12288 = 0x3000).
+    {"half_a_hertz", {"--format=csv", "7074000.5Hz"}, 0, csv_7074000_5_hz, ""},
+    {"half_a_hertz_as_text",
+     {"7074000.500Hz"},
+     0,
+     text_of("7074000.500 Hz on output 0 from a 25000000.000 Hz reference\n"
+             "  PLL A      feedback 28 + 148001/500000, VCO 707400050.000 Hz\n"
+             "  output 0   divider 100, R 1\n"
+             "  achieved   7074000.500 Hz, error 0 Hz\n",
+             csv_7074000_5_hz),
+     ""},
+    // 9 MHz from 27 MHz is exact, 27 MHz * (22 + 2/3) / 68; measured
+    // 9000000.005 Hz, the reference is 27000000.015 Hz, 15 mHz / 27 MHz =
+    // +0.5555... ppb, and from it no ratio with c <= 1048575 is nearer than
+    // 22 + 2/3: 9000000.005 Hz again.
+    {"measured_to_the_millihertz",
+     {"-r", "27MHz", "--measured=9000000.005Hz", "9MHz"},
+     0,
+     text_of("reference  27000000.015 Hz, +0.556 ppb from 27000000.000 Hz: output 0 measured "
+             "9000000.005 Hz, planned 9000000.000 Hz\n"
+             "9000000.000 Hz on output 0 from a 27000000.015 Hz reference\n"
+             "  PLL A      feedback 22 + 2/3, VCO 612000000.340 Hz\n"
+             "  output 0   divider 68, R 1\n"
+             "  achieved   9000000.005 Hz, error +0.005 Hz\n",
+             csv(26U, {0x00, 0x03, 0x00, 0x09, 0x55, 0x00, 0x00, 0x01}, 42U,
+                 {0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+     ""},
+    {"fixed_denominator_of_a_fraction",
+     {"--fixed-denominator", "7074000.5Hz"},
+     1,
+     "",
+     "fracdiv-plan: no plan for 7074000.500 Hz from a 25000000.000 Hz reference: with "
+     "--fixed-denominator, plans take whole hertz\n"},
+    {"ppb_above_the_most",
+     {"--ppb=1000001", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '1000001': not -1000000 to 1000000\n"},
+    {"ppb_below_the_least",
+     {"--ppb=-1000001", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '-1000001': not -1000000 to 1000000\n"},
+    {"ppb_of_two_signs",
+     {"--ppb=+-3", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '+-3': not -1000000 to 1000000\n"},
+    {"ppb_sign_alone",
+     {"--ppb=-", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '-': not -1000000 to 1000000\n"},
+    {"ppb_with_a_fraction",
+     {"--ppb=1.5", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '1.5': not -1000000 to 1000000\n"},
+    {"ppb_with_a_unit",
+     {"--ppb=12ppb", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid ppb '12ppb': not -1000000 to 1000000\n"},
+    {"ppb_corrects_below_the_range",
+     {"-r", "10MHz", "--ppb=-1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 9999999.990 Hz, is outside 10 MHz to "
+     "40 MHz\n"},
+    {"ppb_corrects_above_the_range",
+     {"-r", "40MHz", "--ppb=1", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 40000000.040 Hz, is outside 10 MHz to "
+     "40 MHz\n"},
+    {"measured_corrects_above_the_range",
+     {"-r", "40MHz", "--measured=10000001Hz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--measured', 40000004.000 Hz, is outside 10 MHz "
+     "to 40 MHz\n"},
+    {"measured_with_ppb",
+     {"--ppb=3", "--measured=10MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with '--ppb'\n"},
+    {"measured_with_ppb_after_it",
+     {"--measured=10MHz", "--ppb=3", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with '--ppb'\n"},
+    {"measured_with_outputs",
+     {"--measured=10MHz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--measured' does not go with N=FREQUENCY operands\n"},
+    {"measured_finer_than_a_millihertz",
+     {"--measured=10.0000000001MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '10.0000000001MHz': finer than a millihertz\n"},
+    {"measured_out_of_range",
+     {"--measured=2499.999Hz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '2499.999Hz': 2499.999 Hz is outside 2.5 kHz to "
+     "200 MHz\n"},
+    {"measured_in_millihertz_refused",
+     {"--measured=10000000000mHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid measured frequency '10000000000mHz': mHz is millihertz, which is not "
+     "taken: give hertz, to three places (megahertz is MHz)\n"},
+    {"finer_than_a_millihertz_for_an_output",
+     {"0=7074000.0005Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7074000.0005Hz' for output 0: finer than a millihertz\n"},
+    {"reference_finer_than_a_millihertz",
+     {"-r", "25.0000000001MHz", "10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '25.0000000001MHz': finer than a millihertz\n"},
+    {"frequency_just_below_the_range",
+     {"2499.999Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '2499.999Hz': 2499.999 Hz is outside 2.5 kHz to 200 MHz\n"},
+    {"frequency_just_above_the_range",
+     {"200000000.001Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '200000000.001Hz': 200000000.001 Hz is outside 2.5 kHz to "
+     "200 MHz\n"},
+    {"fraction_of_an_output",
+     {"0=7074000.5Hz"},
+     2,
+     "",
+     "fracdiv-plan: invalid frequency '7074000.5Hz' for output 0: a fraction of a hertz goes with "
+     "one FREQUENCY operand, not with N=FREQUENCY ones\n"},
+    {"fraction_of_the_reference_of_outputs",
+     {"-r", "25000000.5Hz", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: invalid reference '25000000.5Hz': a fraction of a hertz goes with one "
+     "FREQUENCY operand, not with N=FREQUENCY ones\n"},
+    {"ppb_with_outputs",
+     {"--ppb=5", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: option '--ppb' does not go with N=FREQUENCY operands\n"},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
@@ -1438,6 +1689,42 @@ const problem_row problem_rows[] = {
      "option '-p' does not go with N=FREQUENCY operands"},
     {"needs_outputs", [] { return given(kind::needs_outputs, "--crystal-load"); },
      "option '--crystal-load' needs N=FREQUENCY operands"},
+    {"out_of_range_to_the_millihertz",
+     [] {
+         plan_cli::problem p = value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "x", 2499U);
+         p.millihertz = 5U;
+         return p;
+     },
+     "invalid frequency 'x': 2499.005 Hz is outside 2.5 kHz to 200 MHz"},
+    {"no_millihertz_for_an_output",
+     [] {
+         plan_cli::problem p =
+             of_output(value(kind::out_of_range, plan_cli::FREQUENCY_RULE, "0.001Hz"), 2U);
+         p.millihertz = 1U;
+         return p;
+     },
+     "invalid frequency '0.001Hz' for output 2: 0.001 Hz is outside 2.5 kHz to 200 MHz"},
+    {"fraction_of_an_output",
+     [] {
+         return of_output(value(kind::fraction_of_outputs, plan_cli::FREQUENCY_RULE, "1.5Hz"), 3U);
+     },
+     "invalid frequency '1.5Hz' for output 3: a fraction of a hertz goes with one FREQUENCY "
+     "operand, not with N=FREQUENCY ones"},
+    {"calibrated_out_of_range",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_out_of_range, "--pp");
+         p.value = 40000000U;
+         p.millihertz = 40U;
+         return p;
+     },
+     "the reference corrected by '--pp', 40000000.040 Hz, is outside 10 MHz to 40 MHz"},
+    {"calibrated_out_of_range_whole",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_out_of_range, "--measured");
+         p.value = 9999999U;
+         return p;
+     },
+     "the reference corrected by '--measured', 9999999.000 Hz, is outside 10 MHz to 40 MHz"},
     {"pair_lags_itself", [] { return pair(pair_fault::lags_itself, 1U, 1U); },
      "invalid quadrature '0,1': an output does not lag itself"},
     {"pair_not_given", [] { return pair(pair_fault::not_given, 3U, 0U); },
@@ -1570,11 +1857,11 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::arguments defaults = parsed({"10MHz"});
     EXPECT_EQ(defaults.error.what, plan_cli::problem::kind::none);
     EXPECT_EQ(defaults.wanted.act, plan_cli::action::plan);
-    EXPECT_EQ(defaults.wanted.reference_hz, 25000000U);
+    EXPECT_EQ(defaults.wanted.reference, 25_MHz);
     EXPECT_EQ(defaults.wanted.form, plan_cli::format::text);
     ASSERT_FALSE(defaults.wanted.whole_chip);
     const plan_cli::output_request& first = defaults.wanted.one;
-    EXPECT_EQ(first.frequency_hz, 10000000U);
+    EXPECT_EQ(first.wanted, 10_MHz);
     EXPECT_EQ(first.output, 0U);
     EXPECT_EQ(first.pll, PLL_A);
     EXPECT_EQ(first.drive, DRIVE_8MA);
@@ -1583,11 +1870,11 @@ TEST(PlanSteps, ParsingFillsTheSettingsAndTheRequest)
     const plan_cli::arguments given =
         parsed({"-r", "27MHz", "-o3", "--pll", "b", "-d", "2mA", "--format=C", "7074kHz"});
     EXPECT_EQ(given.error.what, plan_cli::problem::kind::none);
-    EXPECT_EQ(given.wanted.reference_hz, 27000000U);
+    EXPECT_EQ(given.wanted.reference, 27_MHz);
     EXPECT_EQ(given.wanted.form, plan_cli::format::c);
     ASSERT_FALSE(given.wanted.whole_chip);
     const plan_cli::output_request& one = given.wanted.one;
-    EXPECT_EQ(one.frequency_hz, 7074000U);
+    EXPECT_EQ(one.wanted, 7074_kHz);
     EXPECT_EQ(one.output, 3U);
     EXPECT_EQ(one.pll, PLL_B);
     EXPECT_EQ(one.drive, DRIVE_2MA);
@@ -1615,17 +1902,47 @@ TEST(PlanSteps, NoPlanIsAValue)
 {
     // With the fixed denominator, 150000001 Hz from 27 MHz has none.
     plan_cli::request wanted;
-    wanted.reference_hz = 27000000U;
-    wanted.one = {150000001U, 1U, PLL_A, DRIVE_8MA, true};
+    wanted.reference = 27_MHz;
+    wanted.one = {150000001_Hz, 1U, PLL_A, DRIVE_8MA, true};
     const plan_cli::plan_result none = plan_cli::plan(wanted);
     EXPECT_FALSE(none.ok);
     EXPECT_FALSE(none.one.ok);
     EXPECT_EQ(none.writes.count, 0U);
-    wanted.one.frequency_hz = 20000000U;
+    wanted.one.wanted = 20_MHz;
     const plan_cli::plan_result one = plan_cli::plan(wanted);
     EXPECT_TRUE(one.ok);
     EXPECT_TRUE(one.one.ok);
     EXPECT_EQ(one.writes.count, OUTPUT_WRITE_COUNT);
+}
+
+// A corrected reference's ppb from the nominal one, to the nearest
+// thousandth, a half away from zero: 1/6 of a part is 166666666.666...
+// ppb, 1/8192 is 122070.3125 ppb exactly.
+std::string ppb_shown(const plan_cli::ppb_error& e)
+{
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "%s%c%llu.%03llu", e.exact ? "exact " : "",
+                  e.above ? '+' : '-', static_cast<unsigned long long>(e.ppb),
+                  static_cast<unsigned long long>(e.thousandths));
+    return text.data();
+}
+
+TEST(PlanSteps, PpbFromTheNominalIsRoundedToTheNearestThousandth)
+{
+    struct expected {
+        std::uint64_t x;
+        std::uint64_t from;
+        const char* ppb;
+    };
+    for (const expected& e :
+         {expected{7U, 6U, "+166666666.667"}, expected{5U, 6U, "-166666666.667"},
+          expected{8193U, 8192U, "+122070.313"}, expected{8191U, 8192U, "-122070.313"},
+          expected{25000001000U, 25000000000U, "+40.000"},
+          expected{24000000000U, 25000000000U, "-40000000.000"},
+          expected{40000000000U, 10000000000U, "+3000000000.000"},
+          expected{25000000000U, 25000000000U, "exact -0.000"}}) {
+        EXPECT_EQ(ppb_shown(plan_cli::ppb_from(e.x, e.from)), e.ppb) << e.x << " from " << e.from;
+    }
 }
 
 // What emit prints for a request planned, from a temporary file.
@@ -1661,10 +1978,10 @@ std::array<std::string, 3> layouts_of(const plan_cli::write_list& writes)
 TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
 {
     plan_cli::request one;
-    one.reference_hz = 25000000U;
-    one.one = {7074000U, 3U, PLL_B, DRIVE_2MA, false};
+    one.reference = 25_MHz;
+    one.one = {7074_kHz, 3U, PLL_B, DRIVE_2MA, false};
     plan_cli::request chip;
-    chip.reference_hz = 25000000U;
+    chip.reference = 25_MHz;
     chip.whole_chip = true;
     chip.chip.output_hz = {10000000U, 0U, 7074000U, 0U, 0U, 200000000U};
     for (plan_cli::request wanted : {one, chip}) {

@@ -4,7 +4,9 @@
 // the CLKIN divider in register 15; the crystal's load written only where
 // there is a crystal; and every output's frequency decoded from the register
 // image, from the crystal or from CLKIN divided as register 15 says, against
-// the frequency asked for and the error that the program's text prints.
+// the frequency asked for and the error that the program's text prints;
+// for one output from a reference with a fraction or corrected by --ppb or
+// --measured, from that reference as worked out here, to the millihertz.
 // Bad CLKIN references are refused as usage errors.
 
 #include <array>
@@ -573,6 +575,210 @@ const output_row OUTPUT_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Plan, OneOutput, testing::ValuesIn(OUTPUT_ROWS),
                          gtest_support::row_name<output_row>);
+
+// ---------------------------------------------------------------------------
+// One output to the millihertz, from a reference given with a fraction or
+// corrected by --ppb or from --measured: the corrected reference worked out
+// here from the one given (for --measured, from the achieved output that the
+// csv of the reference given decodes to), and the output decoded from the
+// bytes and that reference, exactly where the text says "error 0 Hz", and
+// otherwise within half a millihertz of the achieved frequency and of the
+// wanted one plus the error that the text prints.
+
+// Millihertz as the text prints them, "7074000.500 Hz"; false for other text.
+bool read_millihertz(const std::string& text, std::uint64_t& millihertz)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || point == 0U || text.size() != point + 7U ||
+        text.compare(point + 4U, 3U, " Hz") != 0) {
+        return false;
+    }
+    millihertz = 0U;
+    for (std::size_t i = 0U; i < point + 4U; ++i) {
+        if (i == point) {
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        millihertz = millihertz * 10U + static_cast<unsigned>(text[i] - '0');
+    }
+    return true;
+}
+
+// What follows the first head in the text, up to until or the line's end.
+std::string field_after(const std::string& text, const std::string& head, const char* until)
+{
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = at + head.size();
+    const std::string line = text.substr(start, text.find('\n', start) - start);
+    return line.substr(0U, line.find(until));
+}
+
+// numerator / denominator rounded to the nearest, a half up.
+std::uint64_t rounded(const natural& numerator, const natural& denominator)
+{
+    // By halving: the quotient of a reference's millihertz fits 64 bits.
+    std::uint64_t low = 0U;
+    std::uint64_t high = std::uint64_t{1} << 62U;
+    const natural twice = numerator * 2U;
+    // The largest q with (2q - 1) * denominator <= 2 * numerator.
+    while (low < high) {
+        const std::uint64_t mid = low + (high - low + 1U) / 2U;
+        if (denominator * (2U * mid - 1U) <= twice) {
+            low = mid;
+        } else {
+            high = mid - 1U;
+        }
+    }
+    return low;
+}
+
+// Output n's frequency in millihertz, from a crystal of reference mHz.
+hertz decode_millihertz(const image& registers, unsigned n, std::uint64_t reference)
+{
+    const unsigned control = registers.value.at(16U + n);
+    const bool pll_b = (control & 0x20U) != 0U;
+    const multisynth pll = decode_block(registers, pll_b ? 34U : 26U);
+    const multisynth output = decode_block(registers, 42U + 8U * n);
+    return hertz{natural(reference) * pll.numerator * output.denominator,
+                 natural(pll.denominator) * output.numerator * (std::uint64_t{1} << output.r_log2)};
+}
+
+// Whether claimed millihertz lie within half a millihertz of decoded:
+// |2 * (decoded - claimed)| * denominator <= denominator.
+bool within_half(const hertz& decoded, std::uint64_t claimed)
+{
+    const natural twice = decoded.numerator * 2U;
+    const natural aim = decoded.denominator * (2U * claimed);
+    const natural gap = twice < aim ? aim - twice : twice - aim;
+    return gap <= decoded.denominator;
+}
+
+// The text's "  achieved   X Hz, error E Hz" against the output decoded:
+// for "error 0 Hz" it is exactly wanted, and otherwise off it on the side
+// of E's sign, with X and wanted + E each within half a millihertz of it.
+testing::AssertionResult millihertz_verdict_holds(const hertz& decoded, const std::string& text,
+                                                  std::uint64_t wanted)
+{
+    const std::string line = field_after(text, "\n  achieved   ", "\n");
+    const std::size_t comma = line.find(", error ");
+    std::uint64_t achieved = 0U;
+    if (comma == std::string::npos || !read_millihertz(line.substr(0U, comma), achieved)) {
+        return testing::AssertionFailure() << "no achieved line in\n" << text;
+    }
+    const std::string off = line.substr(comma + 8U);
+    const natural scaled = decoded.denominator * wanted;
+    if (off == "0 Hz") {
+        return decoded.numerator == scaled && achieved == wanted
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "not exactly " << wanted << " mHz";
+    }
+    std::uint64_t size = 0U;
+    const bool above = !off.empty() && off[0] == '+';
+    if (off.empty() || (off[0] != '+' && off[0] != '-') || !read_millihertz(off.substr(1U), size)) {
+        return testing::AssertionFailure() << "no error in '" << line << "'";
+    }
+    if (decoded.numerator == scaled || above != (scaled < decoded.numerator)) {
+        return testing::AssertionFailure() << "exact, or off the other way: '" << line << "'";
+    }
+    if (!within_half(decoded, achieved) ||
+        !within_half(decoded, above ? wanted + size : wanted - size)) {
+        return testing::AssertionFailure() << "not within half a millihertz: '" << line << "'";
+    }
+    return testing::AssertionSuccess();
+}
+
+struct millihertz_row {
+    const char* name;
+    std::vector<std::string> options;  // the reference given among them, as -r HZ
+    std::uint64_t nominal;             // the reference given, mHz
+    std::int64_t ppb;                  // --ppb=ppb, unless measured is given
+    std::uint64_t measured;            // --measured, mHz; 0 for none
+    std::string wanted;                // the FREQUENCY operand
+    std::uint64_t wanted_millihertz;
+};
+
+void PrintTo(const millihertz_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Millihertz : public testing::TestWithParam<millihertz_row> {};
+
+// The reference that the row's plan takes: the nominal one times (10^9 +
+// ppb) / 10^9, or times measured over the achieved output that the nominal
+// reference's csv decodes to, rounded to the millihertz; each rounded to the
+// nearest millihertz.
+std::uint64_t corrected_reference(const millihertz_row& row)
+{
+    if (row.measured == 0U) {
+        return rounded(natural(row.nominal) * static_cast<std::uint64_t>(1000000000 + row.ppb),
+                       natural(1000000000U));
+    }
+    std::vector<std::string> args = row.options;
+    args.push_back(row.wanted);
+    const printed nominal = run_both(args);
+    const hertz achieved = decode_millihertz(image(nominal.writes), 0U, row.nominal);
+    const std::uint64_t read = rounded(achieved.numerator, achieved.denominator);
+    return rounded(natural(row.nominal) * row.measured, natural(read));
+}
+
+TEST_P(Millihertz, DecodesFromTheCorrectedReference)
+{
+    const millihertz_row& row = GetParam();
+    std::vector<std::string> args = row.options;
+    if (row.measured != 0U) {
+        args.push_back("--measured=" + std::to_string(row.measured / 1000U) + "." +
+                       std::to_string(1000U + row.measured % 1000U).substr(1U) + "Hz");
+    } else if (row.ppb != 0 || row.nominal % 1000U == 0U) {
+        args.push_back("--ppb=" + std::to_string(row.ppb));
+    }
+    args.push_back(row.wanted);
+    SCOPED_TRACE(joined(args));
+    const printed run = run_both(args);
+    ASSERT_FALSE(run.writes.empty());
+    const std::uint64_t reference = corrected_reference(row);
+    std::uint64_t said = 0U;
+    ASSERT_TRUE(read_millihertz(field_after(run.text, " on output 0 from a ", " reference"), said))
+        << run.text;
+    EXPECT_EQ(said, reference) << "the reference the text names";
+
+    EXPECT_TRUE(millihertz_verdict_holds(decode_millihertz(image(run.writes), 0U, reference),
+                                         run.text, row.wanted_millihertz));
+}
+
+const millihertz_row MILLIHERTZ_ROWS[] = {
+    {"PpbBelow", {}, 25000000000U, -40000, 0U, "10MHz", 10000000000U},
+    {"PpbAbove", {}, 25000000000U, 40000, 0U, "10MHz", 10000000000U},
+    {"PpbZeroInexact", {"-r", "27MHz"}, 27000000000U, 0, 0U, "100000001", 100000001000U},
+    {"MeasuredBelow", {}, 25000000000U, 0, 9600000000U, "10MHz", 10000000000U},
+    {"HalfAHertz", {}, 25000000000U, 0, 0U, "7074000.5Hz", 7074000500U},
+    {"ReferenceWithAFraction",
+     {"-r", "25000123.456Hz"},
+     25000123456U,
+     0,
+     0U,
+     "10MHz",
+     10000000000U},
+    {"PpbToAFraction", {}, 25000000000U, 123, 0U, "14.0971MHz", 14097100000U},
+    {"PpbToAFractionFrom27MHz", {"-r", "27MHz"}, 27000000000U, -7, 0U, "7074kHz", 7074000000U},
+    {"MeasuredToTheMillihertz", {"-r", "27MHz"}, 27000000000U, 0, 9000000005U, "9MHz", 9000000000U},
+    {"MeasuredFt8", {}, 25000000000U, 0, 7074000873U, "7074kHz", 7074000000U},
+    {"MeasuredAboveFrom27MHz",
+     {"-r", "27MHz"},
+     27000000000U,
+     0,
+     10800000000U,
+     "10MHz",
+     10000000000U},
+};
+
+INSTANTIATE_TEST_SUITE_P(Plan, Millihertz, testing::ValuesIn(MILLIHERTZ_ROWS),
+                         gtest_support::row_name<millihertz_row>);
 
 // ---------------------------------------------------------------------------
 // What --clkin refuses: a usage error, status 2, nothing on standard output,
