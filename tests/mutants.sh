@@ -2,8 +2,10 @@
 # Plants known faults in a copy of the sources, one at a time, and fails
 # unless the suite (its build or its tests) catches every one of them.
 # Each fault's tests stop at the first failure, the likeliest first: the
-# mutated file's own tests, fast then slow, built alone; then, on a full
-# build, the other fast tests of its labels and the other slow ones. A fault
+# mutated file's own tests, each built only when a test of the fault's
+# labels needs it, the quickest to build first, fast tests then slow; then,
+# on a full build, the other fast tests of its labels and the other slow
+# ones. A fault
 # that escapes has run every test of its labels. Builds go through ccache
 # where it is installed, so that putting a file back costs little.
 set -euo pipefail
@@ -31,25 +33,27 @@ read_faults() {
 read_faults tests/faults.txt
 
 # mutated file (a pattern) @ the targets that build its own tests and every
-# program those tests run, built in this order @ the regex of the tests'
-# names (STEM: the file's name without folder and extension). A file with no
-# row has no tests of its own. headers_cxx* fold the case tables at compile
-# time: the quickest to fail.
+# program those tests run, built in this order, the quickest to build and
+# to fail first @ the regex of the tests' names (STEM: the file's name
+# without folder and extension). A file with no row has no tests of its
+# own. headers_cxx* fold the case tables at compile time: the quickest to
+# fail. The Arduino sketches' programs come last: only a fault labelled
+# arduino runs the sketches.
 cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
-    "chip/chip.h@$cxx plan_test retune_test outputs_test configuration_writes_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
-    "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
-    "divider/closest.h@$cxx closest_test exact_checks_host@"'^(Closest|targets\.host\.exact$)'
-    "plan/plan.h@$cxx plan_test retune_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
-    "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
+    "chip/chip.h@$cxx divider_checks_host exact_checks_host retune_checks_host configuration_writes_test outputs_test retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "divider/divider.h@$cxx divider_checks_host divider_test simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
+    "divider/closest.h@$cxx exact_checks_host closest_test@"'^(Closest|targets\.host\.exact$)'
+    "plan/plan.h@$cxx divider_checks_host exact_checks_host retune_checks_host retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "registers/registers.h@$cxx divider_checks_host configuration_writes_test plan_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
     'app/main.cpp@report_test@^Program/'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/(WriteFaults|Program)\.)'
     'app/*.cpp@plan_cli_test@^(Plan/(Arguments|Problems|Program|WriteFaults|ChipCsv)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
     'man/*@man_test plan_cli_test@^(Man/|PlanManPage\.)'
     'i2c/i2c.h@i2c_test@^I2c[./]'
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
-    'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
-    "plan/frequency.h@$cxx frequency_test frequency_checks_host simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
+    'registers/configuration.h@configuration_writes_test outputs_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
+    "plan/frequency.h@$cxx frequency_checks_host frequency_test simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
     'examples/*@simavr_run chip_check@^arduino\.STEM$'
 )
 default_labels='^(host|target)$'
@@ -88,6 +92,7 @@ declare -A known=()
 while read -r target; do
     known[$target]=1
 done < <(cmake --build --preset test --target help | sed -n 's/^\.\.\. \([^ ]*\).*$/\1/p')
+
 
 # Each fault's own tests: own_targets and own_regex for its file.
 find_own() {
@@ -151,6 +156,103 @@ run_tests() {
     done
 }
 
+# Builds these of the fault's own targets; they are faulted from here on.
+build_own() {
+    local target
+    for target; do
+        [[ " ${faulted[*]} " == *" $target "* ]] || faulted+=("$target")
+    done
+    cmake --build --preset test --target "$@" >>log 2>&1
+}
+
+# Whether the test of this number runs no program but these targets'.
+built_for() {
+    local number=$1 target
+    shift
+    [[ ${needs[$number]} != '*' ]] || return 1
+    for target in ${needs[$number]}; do
+        [[ " $* " == *" $target "* ]] || return 1
+    done
+}
+
+# The fault's own tests, fast then slow, with its file's targets built in
+# their row's order: a run of targets that no test runs (the headers as
+# each standard compiles them) is built on its own, its build the check;
+# each other target is built when a fast test of the labels needs it, with
+# the tests that then have every program they run. A target that no test
+# of the labels needs is left to the full build. Returns 1 when a build
+# fails, 2 when a test does.
+run_own() {
+    local pending=() built=() ready=() number i n=${#own[@]} target next
+    for ((i = 0; i < n; i++)); do
+        target=${own[i]} next=${own[i + 1]:-}
+        pending+=("$target")
+        if [[ -z ${run_by[$target]+set} ]]; then
+            [[ -z $next || -n ${run_by[$next]+set} ]] || continue
+            build_own "${pending[@]}" || return 1
+            built+=("${pending[@]}") pending=()
+            continue
+        fi
+        ready=()
+        for number in "${own_fast[@]}"; do
+            [[ -z ${passed[${name_of[$number]}]+set} ]] || continue
+            if built_for "$number" "${built[@]}" "${pending[@]}" || [[ -z $next && ${needs[$number]} == '*' ]]; then
+                ready+=("$number")
+            fi
+        done
+        ((${#ready[@]})) || continue
+        build_own "${pending[@]}" || return 1
+        built+=("${pending[@]}") pending=()
+        run_tests "${ready[@]}" || return 2
+    done
+    # The slow tests, and any fast one that runs a program of no target of
+    # the row; built first, what they run of the row's targets not built.
+    local fast_left=() slow_left=()
+    for number in "${own_fast[@]}"; do
+        [[ -n ${passed[${name_of[$number]}]+set} ]] || fast_left+=("$number")
+    done
+    for number in "${own_slow[@]}"; do
+        [[ -n ${passed[${name_of[$number]}]+set} ]] || slow_left+=("$number")
+    done
+    if ((${#pending[@]})); then
+        for number in "${fast_left[@]}" "${slow_left[@]}"; do
+            if [[ ${needs[$number]} == '*' ]] ||
+                { ! built_for "$number" "${built[@]}" && built_for "$number" "${built[@]}" "${pending[@]}"; }; then
+                build_own "${pending[@]}" || return 1
+                break
+            fi
+        done
+    fi
+    run_tests "${fast_left[@]}" || return 2
+    run_tests "${slow_left[@]}" || return 2
+}
+
+# The targets whose programs each test runs, by its number: the targets that
+# the paths of the build in its command name. A test whose command names no
+# target, or a file of the build that is no target's program (a cross
+# build's firmware, a sketch's folder), needs "*": every target of its
+# file's row. run_by holds the targets that some test runs. Read once the
+# build has listed the GoogleTest programs' tests.
+declare -A needs=() run_by=()
+read_needs() {
+    local line number need path target build_dir=$PWD/build/test
+    while IFS= read -r line; do
+        [[ $line =~ ^([0-9]+):\ Test\ command:\ (.*)$ ]] || continue
+        number=${BASH_REMATCH[1]} need=''
+        while IFS= read -r path; do
+            [[ $path == "$build_dir/"* ]] || continue
+            target=${path##*/}
+            if [[ -n ${known[$target]+set} ]]; then
+                run_by[$target]=1
+                [[ $need == '*' ]] || need+=" $target"
+            else
+                need='*'
+            fi
+        done < <(tr '";= ' '\n' <<<"${BASH_REMATCH[2]}")
+        needs[$number]=${need:-*}
+    done < <(ctest --preset test -N -V)
+}
+
 # With no fault planted, the suite builds and every test that is to catch
 # one passes: a test that fails in a fault's run fails because of it. The
 # run's times tell the slow tests. Given a build of the checkout whose suite
@@ -190,6 +292,7 @@ if ! unplanted >log 2>&1; then
     exit 1
 fi
 [[ -n $passed_build ]] || read_slow
+read_needs
 
 escaped=0 early=0 late=0
 # The targets built with a fault since the last clean build; "all" after a
@@ -214,7 +317,15 @@ for i in "${!mutant_name[@]}"; do
     fi
     # shellcheck disable=SC2206 # the targets are words
     own=($own_targets)
-    if ((${#faulted[@]})) && [[ ${faulted[*]} != "${own[*]}" ]]; then
+    # Each of this fault's own tests runs only once it has built every
+    # program the test runs: a target built with an earlier fault is stale
+    # only to a test that does not build it again, which one outside this
+    # fault's own targets does not.
+    stale=''
+    for target in "${faulted[@]}"; do
+        [[ " ${own[*]} " == *" $target "* ]] || stale=1
+    done
+    if [[ -n $stale ]]; then
         clean=(--target "${faulted[@]}")
         [[ ${faulted[*]} != all ]] || clean=()
         if ! cmake --build --preset test "${clean[@]}" >log 2>&1; then
@@ -230,14 +341,10 @@ for i in "${!mutant_name[@]}"; do
     started=$SECONDS
     caught=''
     if ((${#own_fast[@]} + ${#own_slow[@]})); then
-        # Its own tests, built with the programs that they run.
-        faulted=("${own[@]}")
-        if ((${#own[@]})) && ! cmake --build --preset test --target "${own[@]}" >>log 2>&1; then
-            caught='by the build of its own tests'
-        else
-            sort_tests
-            run_tests "${own_fast[@]}" && run_tests "${own_slow[@]}" || caught='by its own tests'
-        fi
+        status=0
+        run_own || status=$?
+        ((status != 1)) || caught='by the build of its own tests'
+        ((status != 2)) || caught='by its own tests'
     fi
     if [[ -z $caught ]]; then
         # The rest of its labels, on a full build.
