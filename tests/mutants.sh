@@ -41,11 +41,11 @@ read_faults tests/faults.txt
 # arduino runs the sketches.
 cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
-    "chip/chip.h@$cxx divider_checks_host exact_checks_host retune_checks_host configuration_writes_test outputs_test retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "chip/chip.h@$cxx configuration_writes_test divider_checks_host exact_checks_host retune_checks_host outputs_test retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
     "divider/divider.h@$cxx divider_checks_host divider_test simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
     "divider/closest.h@$cxx exact_checks_host closest_test@"'^(Closest|targets\.host\.exact$)'
     "plan/plan.h@$cxx divider_checks_host exact_checks_host retune_checks_host retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
-    "registers/registers.h@$cxx divider_checks_host configuration_writes_test plan_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
+    "registers/registers.h@$cxx i2c_test configuration_writes_test plan_test divider_checks_host simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
     'app/main.cpp@report_test@^Program/'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/(WriteFaults|Program)\.)'
     'app/*.cpp@plan_cli_test@^(Plan/(Arguments|Problems|Program|WriteFaults|ChipCsv)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
@@ -89,8 +89,9 @@ cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF "${launcher[@]}" >/dev/null
 # The targets of this configuration: a row's target that a missing tool
 # left out is left out of its build.
 declare -A known=()
+known_targets=()
 while read -r target; do
-    known[$target]=1
+    known[$target]=1 known_targets+=("$target")
 done < <(cmake --build --preset test --target help | sed -n 's/^\.\.\. \([^ ]*\).*$/\1/p')
 
 
@@ -165,48 +166,49 @@ build_own() {
     cmake --build --preset test --target "$@" >>log 2>&1
 }
 
-# Whether the test of this number runs no program but these targets'.
+# Whether these targets hold what the test of this number needs of the
+# fault's own targets.
 built_for() {
     local number=$1 target
     shift
-    [[ ${needs[$number]} != '*' ]] || return 1
     for target in ${needs[$number]}; do
         [[ " $* " == *" $target "* ]] || return 1
+    done
+    [[ -n ${takes_files[$number]+set} ]] || return 0
+    for target in "${own[@]}"; do
+        [[ -n ${run_by[$target]+set} || " $* " == *" $target "* ]] || return 1
     done
 }
 
 # The fault's own tests, fast then slow, with its file's targets built in
 # their row's order: a run of targets that no test runs (the headers as
 # each standard compiles them) is built on its own, its build the check;
-# each other target is built when a fast test of the labels needs it, with
-# the tests that then have every program they run. A target that no test
-# of the labels needs is left to the full build. Returns 1 when a build
-# fails, 2 when a test does.
+# each other target is built when a fast test of the labels that now has
+# every program it runs needs it, and those tests run. A target that no
+# test of the labels needs is left to the full build. Returns 1 when a
+# build fails, 2 when a test does.
 run_own() {
-    local pending=() built=() ready=() number i n=${#own[@]} target next
+    local unrun=() pending=() built=() ready=() wanted=() number i n=${#own[@]} target next
     for ((i = 0; i < n; i++)); do
         target=${own[i]} next=${own[i + 1]:-}
-        pending+=("$target")
         if [[ -z ${run_by[$target]+set} ]]; then
+            unrun+=("$target")
             [[ -z $next || -n ${run_by[$next]+set} ]] || continue
-            build_own "${pending[@]}" || return 1
-            built+=("${pending[@]}") pending=()
-            continue
+            build_own "${unrun[@]}" || return 1
+            built+=("${unrun[@]}") unrun=()
+        else
+            pending+=("$target")
         fi
-        ready=()
-        for number in "${own_fast[@]}"; do
-            [[ -z ${passed[${name_of[$number]}]+set} ]] || continue
-            if built_for "$number" "${built[@]}" "${pending[@]}" || [[ -z $next && ${needs[$number]} == '*' ]]; then
-                ready+=("$number")
-            fi
-        done
+        wanted_by "${own_fast[@]}"
         ((${#ready[@]})) || continue
-        build_own "${pending[@]}" || return 1
-        built+=("${pending[@]}") pending=()
+        if ((${#wanted[@]})); then
+            build_own "${wanted[@]}" || return 1
+            built+=("${wanted[@]}")
+        fi
         run_tests "${ready[@]}" || return 2
     done
     # The slow tests, and any fast one that runs a program of no target of
-    # the row; built first, what they run of the row's targets not built.
+    # the row: the row's targets not built yet are built first.
     local fast_left=() slow_left=()
     for number in "${own_fast[@]}"; do
         [[ -n ${passed[${name_of[$number]}]+set} ]] || fast_left+=("$number")
@@ -214,26 +216,43 @@ run_own() {
     for number in "${own_slow[@]}"; do
         [[ -n ${passed[${name_of[$number]}]+set} ]] || slow_left+=("$number")
     done
-    if ((${#pending[@]})); then
-        for number in "${fast_left[@]}" "${slow_left[@]}"; do
-            if [[ ${needs[$number]} == '*' ]] ||
-                { ! built_for "$number" "${built[@]}" && built_for "$number" "${built[@]}" "${pending[@]}"; }; then
-                build_own "${pending[@]}" || return 1
-                break
-            fi
-        done
+    if ((${#fast_left[@]} + ${#slow_left[@]})) && ((${#pending[@]})); then
+        build_own "${pending[@]}" || return 1
     fi
     run_tests "${fast_left[@]}" || return 2
     run_tests "${slow_left[@]}" || return 2
 }
 
+# For run_own: ready, those of these tests not yet passed that built and
+# pending hold every program of; wanted, what they need of pending, which
+# keeps the rest.
+wanted_by() {
+    local number target kept=()
+    ready=() wanted=()
+    for number; do
+        [[ -z ${passed[${name_of[$number]}]+set} ]] || continue
+        built_for "$number" "${built[@]}" "${pending[@]}" || continue
+        ready+=("$number")
+        for target in ${needs[$number]}; do
+            if [[ " ${pending[*]} " == *" $target "* && " ${wanted[*]} " != *" $target "* ]]; then
+                wanted+=("$target")
+            fi
+        done
+    done
+    for target in "${pending[@]}"; do
+        [[ " ${wanted[*]} " == *" $target "* ]] || kept+=("$target")
+    done
+    pending=("${kept[@]}")
+}
+
 # The targets whose programs each test runs, by its number: the targets that
-# the paths of the build in its command name. A test whose command names no
-# target, or a file of the build that is no target's program (a cross
-# build's firmware, a sketch's folder), needs "*": every target of its
-# file's row. run_by holds the targets that some test runs. Read once the
-# build has listed the GoogleTest programs' tests.
-declare -A needs=() run_by=()
+# the paths of the build in its command name; every target, for one that
+# names nothing of the build. takes_files holds the tests whose command
+# names a file of the build that is no target's program (a cross build's
+# firmware, a sketch's folder): they need the targets of their file's row
+# that no test runs too. run_by holds the targets that some test runs. Read
+# once the build has listed the GoogleTest programs' tests.
+declare -A needs=() takes_files=() run_by=()
 read_needs() {
     local line number need path target build_dir=$PWD/build/test
     while IFS= read -r line; do
@@ -243,13 +262,12 @@ read_needs() {
             [[ $path == "$build_dir/"* ]] || continue
             target=${path##*/}
             if [[ -n ${known[$target]+set} ]]; then
-                run_by[$target]=1
-                [[ $need == '*' ]] || need+=" $target"
+                run_by[$target]=1 need+=" $target"
             else
-                need='*'
+                takes_files[$number]=1
             fi
         done < <(tr '";= ' '\n' <<<"${BASH_REMATCH[2]}")
-        needs[$number]=${need:-*}
+        needs[$number]=${need:-${known_targets[*]}}
     done < <(ctest --preset test -N -V)
 }
 
