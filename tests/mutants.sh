@@ -150,8 +150,21 @@ run_tests() {
         echo "mutants: $# tests chosen, ctest finds ${found:-none} of them"
         exit 1
     fi
-    ctest --preset test -I "0,0,0,$numbers" --stop-on-failure >>log 2>&1 || return 1
-    local number
+    local status=0 number
+    ctest --preset test -I "0,0,0,$numbers" --stop-on-failure >run 2>&1 || status=$?
+    cat run >>log
+    if ((status)); then
+        found=$(sed -nE 's/^.* Test +#([0-9]+): .*\*\*\*.*$/\1/p' run)
+        if [[ -z $found ]]; then
+            tail -n 40 run
+            echo "mutants: ctest failed, and no test of the run did"
+            exit 1
+        fi
+        for number in $found; do
+            caught_by[$number]=1
+        done
+        return 1
+    fi
     for number; do
         passed[${name_of[$number]}]=1
     done
@@ -274,9 +287,10 @@ read_needs() {
 # With no fault planted, the suite builds and every test that is to catch
 # one passes: a test that fails in a fault's run fails because of it. The
 # run's times tell the slow tests. Given a build of the checkout whose suite
-# has just passed (CI's), its times tell them, and the copy runs its fast
-# tests alone.
-declare -A label_sets=()
+# has just passed (CI's), its times tell them, and the copy, built from the
+# same sources, runs again after the faults, with none planted, the tests
+# that caught one (caught_by), not the whole suite before them.
+declare -A label_sets=() caught_by=()
 for i in "${!mutant_name[@]}"; do
     labels=${mutant_labels[i]}
     label_sets[${labels:-$default_labels}]=1
@@ -290,13 +304,7 @@ if [[ -n $passed_build && ! -f $costs ]]; then
 fi
 unplanted() {
     cmake --build --preset test || return 1
-    if [[ -z $passed_build ]]; then
-        ctest --preset test -L "$every_label"
-    else
-        labels=$every_label own_regex=''
-        sort_tests
-        run_tests "${other_fast[@]}"
-    fi
+    [[ -n $passed_build ]] || ctest --preset test -L "$every_label"
 }
 read_slow() {
     while IFS= read -r test; do
@@ -389,5 +397,15 @@ for i in "${!mutant_name[@]}"; do
     fi
     printf '%s\n' "$original" >"$file"
 done
+if ((${#caught_by[@]})) && [[ -n $passed_build ]]; then
+    clean=(--target "${faulted[@]}")
+    [[ ${#faulted[@]} != 0 && ${faulted[*]} != all ]] || clean=()
+    numbers=$(IFS=,; echo "${!caught_by[*]}")
+    if ! { cmake --build --preset test "${clean[@]}" && ctest --preset test -I "0,0,0,$numbers"; } >log 2>&1; then
+        tail -n 40 log
+        echo "mutants: a test that caught a fault fails with no fault planted"
+        exit 1
+    fi
+fi
 echo "mutants: ${#mutant_name[@]} planted; $early caught by their own tests, $late later; ${SECONDS}s"
 exit "$escaped"
