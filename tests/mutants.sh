@@ -161,7 +161,7 @@ run_tests() {
             exit 1
         fi
         for number in $found; do
-            caught_by[$number]=1
+            caught_by[${name_of[$number]}]=1
         done
         return 1
     fi
@@ -180,14 +180,16 @@ build_own() {
 }
 
 # Whether these targets hold what the test of this number needs of the
-# fault's own targets.
+# fault's own targets. One that the first listing did not hold (a program
+# built with a fault may list its tests otherwise) needs every target.
 built_for() {
-    local number=$1 target
+    local test=${name_of[$1]} target
     shift
-    for target in ${needs[$number]}; do
+    [[ -n ${needs[$test]+set} ]] || return 1
+    for target in ${needs[$test]}; do
         [[ " $* " == *" $target "* ]] || return 1
     done
-    [[ -n ${takes_files[$number]+set} ]] || return 0
+    [[ -n ${takes_files[$test]+set} ]] || return 0
     for target in "${own[@]}"; do
         [[ -n ${run_by[$target]+set} || " $* " == *" $target "* ]] || return 1
     done
@@ -217,23 +219,24 @@ run_own() {
         if ((${#wanted[@]})); then
             build_own "${wanted[@]}" || return 1
             built+=("${wanted[@]}")
+            # A program built with the fault may list its tests otherwise.
+            sort_tests
+            ready=()
+            for number in "${own_fast[@]}"; do
+                [[ -n ${passed[${name_of[$number]}]+set} ]] || ! built_for "$number" "${built[@]}" || ready+=("$number")
+            done
         fi
         run_tests "${ready[@]}" || return 2
     done
     # The slow tests, and any fast one that runs a program of no target of
     # the row: the row's targets not built yet are built first.
-    local fast_left=() slow_left=()
-    for number in "${own_fast[@]}"; do
-        [[ -n ${passed[${name_of[$number]}]+set} ]] || fast_left+=("$number")
-    done
-    for number in "${own_slow[@]}"; do
-        [[ -n ${passed[${name_of[$number]}]+set} ]] || slow_left+=("$number")
-    done
-    if ((${#fast_left[@]} + ${#slow_left[@]})) && ((${#pending[@]})); then
+    sort_tests
+    if ((${#own_fast[@]} + ${#own_slow[@]})) && ((${#pending[@]})); then
         build_own "${pending[@]}" || return 1
+        sort_tests
     fi
-    run_tests "${fast_left[@]}" || return 2
-    run_tests "${slow_left[@]}" || return 2
+    run_tests "${own_fast[@]}" || return 2
+    run_tests "${own_slow[@]}" || return 2
 }
 
 # For run_own: ready, those of these tests not yet passed that built and
@@ -246,7 +249,7 @@ wanted_by() {
         [[ -z ${passed[${name_of[$number]}]+set} ]] || continue
         built_for "$number" "${built[@]}" "${pending[@]}" || continue
         ready+=("$number")
-        for target in ${needs[$number]}; do
+        for target in ${needs[${name_of[$number]}]}; do
             if [[ " ${pending[*]} " == *" $target "* && " ${wanted[*]} " != *" $target "* ]]; then
                 wanted+=("$target")
             fi
@@ -258,7 +261,7 @@ wanted_by() {
     pending=("${kept[@]}")
 }
 
-# The targets whose programs each test runs, by its number: the targets that
+# The targets whose programs each test runs, by its name: the targets that
 # the paths of the build in its command name; every target, for one that
 # names nothing of the build. takes_files holds the tests whose command
 # names a file of the build that is no target's program (a cross build's
@@ -267,20 +270,23 @@ wanted_by() {
 # once the build has listed the GoogleTest programs' tests.
 declare -A needs=() takes_files=() run_by=()
 read_needs() {
-    local line number need path target build_dir=$PWD/build/test
+    local line need='' files='' path target build_dir=$PWD/build/test
     while IFS= read -r line; do
-        [[ $line =~ ^([0-9]+):\ Test\ command:\ (.*)$ ]] || continue
-        number=${BASH_REMATCH[1]} need=''
+        if [[ $line =~ ^\ *Test\ +#[0-9]+:\ (.*)$ ]]; then
+            needs[${BASH_REMATCH[1]}]=${need:-${known_targets[*]}}
+            [[ -z $files ]] || takes_files[${BASH_REMATCH[1]}]=1
+            need='' files=''
+        fi
+        [[ $line =~ ^[0-9]+:\ Test\ command:\ (.*)$ ]] || continue
         while IFS= read -r path; do
             [[ $path == "$build_dir/"* ]] || continue
             target=${path##*/}
             if [[ -n ${known[$target]+set} ]]; then
                 run_by[$target]=1 need+=" $target"
             else
-                takes_files[$number]=1
+                files=1
             fi
-        done < <(tr '";= ' '\n' <<<"${BASH_REMATCH[2]}")
-        needs[$number]=${need:-${known_targets[*]}}
+        done < <(tr '";= ' '\n' <<<"${BASH_REMATCH[1]}")
     done < <(ctest --preset test -N -V)
 }
 
@@ -400,8 +406,20 @@ done
 if ((${#caught_by[@]})) && [[ -n $passed_build ]]; then
     clean=(--target "${faulted[@]}")
     [[ ${#faulted[@]} != 0 && ${faulted[*]} != all ]] || clean=()
-    numbers=$(IFS=,; echo "${!caught_by[*]}")
-    if ! { cmake --build --preset test "${clean[@]}" && ctest --preset test -I "0,0,0,$numbers"; } >log 2>&1; then
+    if ! cmake --build --preset test "${clean[@]}" >log 2>&1; then
+        tail -n 40 log
+        echo "mutants: the suite no longer builds with no fault planted"
+        exit 1
+    fi
+    numbers='' found=0
+    while read -r number test; do
+        [[ -z ${caught_by[$test]+set} ]] || numbers+=${numbers:+,}$number found=$((found + 1))
+    done < <(listing "$every_label")
+    if ((found != ${#caught_by[@]})); then
+        echo "mutants: $found of the ${#caught_by[@]} tests that caught a fault are still listed"
+        exit 1
+    fi
+    if ! ctest --preset test -I "0,0,0,$numbers" >log 2>&1; then
         tail -n 40 log
         echo "mutants: a test that caught a fault fails with no fault planted"
         exit 1
