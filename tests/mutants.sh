@@ -2,8 +2,10 @@
 # Plants known faults in a copy of the sources, one at a time, and fails
 # unless the suite (its build or its tests) catches every one of them.
 # Each fault's tests stop at the first failure, the likeliest first: the
-# mutated file's own tests, fast then slow, built alone; then, on a full
-# build, the other fast tests of its labels and the other slow ones. A fault
+# mutated file's own tests, each built only when a test of the fault's
+# labels needs it, the quickest to build first, fast tests then slow; then,
+# on a full build, the other fast tests of its labels and the other slow
+# ones. A fault
 # that escapes has run every test of its labels. Builds go through ccache
 # where it is installed, so that putting a file back costs little.
 set -euo pipefail
@@ -31,25 +33,27 @@ read_faults() {
 read_faults tests/faults.txt
 
 # mutated file (a pattern) @ the targets that build its own tests and every
-# program those tests run, built in this order @ the regex of the tests'
-# names (STEM: the file's name without folder and extension). A file with no
-# row has no tests of its own. headers_cxx* fold the case tables at compile
-# time: the quickest to fail.
+# program those tests run, built in this order, the quickest to build and
+# to fail first @ the regex of the tests' names (STEM: the file's name
+# without folder and extension). A file with no row has no tests of its
+# own. headers_cxx* fold the case tables at compile time: the quickest to
+# fail. The Arduino sketches' programs come last: only a fault labelled
+# arduino runs the sketches.
 cxx='headers_cxx11 headers_cxx14 headers_cxx17 headers_cxx20'
 own_tests=(
-    "chip/chip.h@$cxx plan_test retune_test outputs_test configuration_writes_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
-    "divider/divider.h@$cxx divider_test divider_checks_host simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
-    "divider/closest.h@$cxx closest_test closest_checks_host exact_checks_host@"'^(Closest|targets\.host\.(closest|exact)$)'
-    "plan/plan.h@$cxx plan_test retune_test millihertz_model_test divider_checks_host exact_checks_host retune_checks_host simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|Model/|Millihertz|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
-    "registers/registers.h@$cxx plan_test divider_checks_host configuration_writes_test i2c_test simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
+    "chip/chip.h@$cxx configuration_writes_test divider_checks_host exact_checks_host retune_checks_host outputs_test retune_test plan_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|Sweeps)\.|Retune/|Outputs[./]|(ConfigurationWrites|Writes|Clkin)[./]|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "divider/divider.h@$cxx divider_checks_host divider_test simavr_run avr_programs@"'^(Divider|targets\.(host|atmega328p)$)'
+    "divider/closest.h@$cxx closest_checks_host exact_checks_host closest_test@"'^(Closest|targets\.host\.(closest|exact)$)'
+    "plan/plan.h@$cxx divider_checks_host exact_checks_host retune_checks_host retune_test plan_test millihertz_model_test simavr_run avr_programs@"'^(Plan/(PlanRows|ExactPlanRows|RefusedPlanRows|RefusedExactPlanRows|Sweeps)\.|Retune/|Model/|Millihertz|targets\.(host|atmega328p)(\.exact|\.retune)?$)'
+    "registers/registers.h@$cxx i2c_test configuration_writes_test plan_test divider_checks_host simavr_run chip_check@"'^(Registers/|Plan/(PlanRows|RefusedPlanRows)\.|targets\.host$|ConfigurationWrites[./]|Writes[./]|I2c[./]|arduino\.(SetFrequency|Tune)$)'
     'app/main.cpp@report_test@^Program/'
     'app/close_stdout.cpp@report_test plan_cli_test@^(Program/|Plan/(WriteFaults|Program)\.)'
     'app/*.cpp@plan_cli_test@^(Plan/(Arguments|Problems|Program|WriteFaults|ChipCsv)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
     'man/*@man_test plan_cli_test@^(Man/|PlanManPage\.)'
     'i2c/i2c.h@i2c_test@^I2c[./]'
     "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
-    'registers/configuration.h@outputs_test configuration_writes_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
-    "plan/frequency.h@$cxx frequency_test frequency_checks_host simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
+    'registers/configuration.h@configuration_writes_test outputs_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
+    "plan/frequency.h@$cxx frequency_checks_host frequency_test simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
     "calibration/record.h@$cxx record_test frequency_checks_host simavr_run avr_programs@"'^(Record|targets\.(host|atmega328p)\.frequency$)'
     'examples/*@simavr_run chip_check@^arduino\.STEM(\.|$)'
     'support/simavr_run.cpp@simavr_run chip_check avr_programs@^(arduino\.|targets\.atmega328p)'
@@ -87,9 +91,11 @@ cmake --preset test -DFRACDIV_REQUIRE_ALL_TESTS=OFF "${launcher[@]}" >/dev/null
 # The targets of this configuration: a row's target that a missing tool
 # left out is left out of its build.
 declare -A known=()
+known_targets=()
 while read -r target; do
-    known[$target]=1
+    known[$target]=1 known_targets+=("$target")
 done < <(cmake --build --preset test --target help | sed -n 's/^\.\.\. \([^ ]*\).*$/\1/p')
+
 
 # Each fault's own tests: own_targets and own_regex for its file.
 find_own() {
@@ -146,19 +152,153 @@ run_tests() {
         echo "mutants: $# tests chosen, ctest finds ${found:-none} of them"
         exit 1
     fi
-    ctest --preset test -I "0,0,0,$numbers" --stop-on-failure >>log 2>&1 || return 1
-    local number
+    local status=0 number
+    ctest --preset test -I "0,0,0,$numbers" --stop-on-failure >run 2>&1 || status=$?
+    cat run >>log
+    if ((status)); then
+        found=$(sed -nE 's/^.* Test +#([0-9]+): .*\*\*\*.*$/\1/p' run)
+        if [[ -z $found ]]; then
+            tail -n 40 run
+            echo "mutants: ctest failed, and no test of the run did"
+            exit 1
+        fi
+        for number in $found; do
+            caught_by[${name_of[$number]}]=1
+        done
+        return 1
+    fi
     for number; do
         passed[${name_of[$number]}]=1
     done
 }
 
+# Builds these of the fault's own targets; they are faulted from here on.
+build_own() {
+    local target
+    for target; do
+        [[ " ${faulted[*]} " == *" $target "* ]] || faulted+=("$target")
+    done
+    cmake --build --preset test --target "$@" >>log 2>&1
+}
+
+# Whether these targets hold what the test of this number needs of the
+# fault's own targets. One that the first listing did not hold (a program
+# built with a fault may list its tests otherwise) needs every target.
+built_for() {
+    local test=${name_of[$1]} target
+    shift
+    [[ -n ${needs[$test]+set} ]] || return 1
+    for target in ${needs[$test]}; do
+        [[ " $* " == *" $target "* ]] || return 1
+    done
+    [[ -n ${takes_files[$test]+set} ]] || return 0
+    for target in "${own[@]}"; do
+        [[ -n ${run_by[$target]+set} || " $* " == *" $target "* ]] || return 1
+    done
+}
+
+# The fault's own tests, fast then slow, with its file's targets built in
+# their row's order: a run of targets that no test runs (the headers as
+# each standard compiles them) is built on its own, its build the check;
+# each other target is built when a fast test of the labels that now has
+# every program it runs needs it, and those tests run. A target that no
+# test of the labels needs is left to the full build. Returns 1 when a
+# build fails, 2 when a test does.
+run_own() {
+    local unrun=() pending=() built=() ready=() wanted=() number i n=${#own[@]} target next
+    for ((i = 0; i < n; i++)); do
+        target=${own[i]} next=${own[i + 1]:-}
+        if [[ -z ${run_by[$target]+set} ]]; then
+            unrun+=("$target")
+            [[ -z $next || -n ${run_by[$next]+set} ]] || continue
+            build_own "${unrun[@]}" || return 1
+            built+=("${unrun[@]}") unrun=()
+        else
+            pending+=("$target")
+        fi
+        wanted_by "${own_fast[@]}"
+        ((${#ready[@]})) || continue
+        if ((${#wanted[@]})); then
+            build_own "${wanted[@]}" || return 1
+            built+=("${wanted[@]}")
+            # A program built with the fault may list its tests otherwise.
+            sort_tests
+            ready=()
+            for number in "${own_fast[@]}"; do
+                [[ -n ${passed[${name_of[$number]}]+set} ]] || ! built_for "$number" "${built[@]}" || ready+=("$number")
+            done
+        fi
+        run_tests "${ready[@]}" || return 2
+    done
+    # The slow tests, and any fast one that runs a program of no target of
+    # the row: the row's targets not built yet are built first.
+    sort_tests
+    if ((${#own_fast[@]} + ${#own_slow[@]})) && ((${#pending[@]})); then
+        build_own "${pending[@]}" || return 1
+        sort_tests
+    fi
+    run_tests "${own_fast[@]}" || return 2
+    run_tests "${own_slow[@]}" || return 2
+}
+
+# For run_own: ready, those of these tests not yet passed that built and
+# pending hold every program of; wanted, what they need of pending, which
+# keeps the rest.
+wanted_by() {
+    local number target kept=()
+    ready=() wanted=()
+    for number; do
+        [[ -z ${passed[${name_of[$number]}]+set} ]] || continue
+        built_for "$number" "${built[@]}" "${pending[@]}" || continue
+        ready+=("$number")
+        for target in ${needs[${name_of[$number]}]}; do
+            if [[ " ${pending[*]} " == *" $target "* && " ${wanted[*]} " != *" $target "* ]]; then
+                wanted+=("$target")
+            fi
+        done
+    done
+    for target in "${pending[@]}"; do
+        [[ " ${wanted[*]} " == *" $target "* ]] || kept+=("$target")
+    done
+    pending=("${kept[@]}")
+}
+
+# The targets whose programs each test runs, by its name: the targets that
+# the paths of the build in its command name; every target, for one that
+# names nothing of the build. takes_files holds the tests whose command
+# names a file of the build that is no target's program (a cross build's
+# firmware, a sketch's folder): they need the targets of their file's row
+# that no test runs too. run_by holds the targets that some test runs. Read
+# once the build has listed the GoogleTest programs' tests.
+declare -A needs=() takes_files=() run_by=()
+read_needs() {
+    local line need='' files='' path target build_dir=$PWD/build/test
+    while IFS= read -r line; do
+        if [[ $line =~ ^\ *Test\ +#[0-9]+:\ (.*)$ ]]; then
+            needs[${BASH_REMATCH[1]}]=${need:-${known_targets[*]}}
+            [[ -z $files ]] || takes_files[${BASH_REMATCH[1]}]=1
+            need='' files=''
+        fi
+        [[ $line =~ ^[0-9]+:\ Test\ command:\ (.*)$ ]] || continue
+        while IFS= read -r path; do
+            [[ $path == "$build_dir/"* ]] || continue
+            target=${path##*/}
+            if [[ -n ${known[$target]+set} ]]; then
+                run_by[$target]=1 need+=" $target"
+            else
+                files=1
+            fi
+        done < <(tr '";= ' '\n' <<<"${BASH_REMATCH[1]}")
+    done < <(ctest --preset test -N -V)
+}
+
 # With no fault planted, the suite builds and every test that is to catch
 # one passes: a test that fails in a fault's run fails because of it. The
 # run's times tell the slow tests. Given a build of the checkout whose suite
-# has just passed (CI's), its times tell them, and the copy runs its fast
-# tests alone.
-declare -A label_sets=()
+# has just passed (CI's), its times tell them, and the copy, built from the
+# same sources, runs again after the faults, with none planted, the tests
+# that caught one (caught_by), not the whole suite before them.
+declare -A label_sets=() caught_by=()
 for i in "${!mutant_name[@]}"; do
     labels=${mutant_labels[i]}
     label_sets[${labels:-$default_labels}]=1
@@ -172,13 +312,7 @@ if [[ -n $passed_build && ! -f $costs ]]; then
 fi
 unplanted() {
     cmake --build --preset test || return 1
-    if [[ -z $passed_build ]]; then
-        ctest --preset test -L "$every_label"
-    else
-        labels=$every_label own_regex=''
-        sort_tests
-        run_tests "${other_fast[@]}"
-    fi
+    [[ -n $passed_build ]] || ctest --preset test -L "$every_label"
 }
 read_slow() {
     while IFS= read -r test; do
@@ -192,6 +326,7 @@ if ! unplanted >log 2>&1; then
     exit 1
 fi
 [[ -n $passed_build ]] || read_slow
+read_needs
 
 escaped=0 early=0 late=0
 # The targets built with a fault since the last clean build; "all" after a
@@ -216,7 +351,15 @@ for i in "${!mutant_name[@]}"; do
     fi
     # shellcheck disable=SC2206 # the targets are words
     own=($own_targets)
-    if ((${#faulted[@]})) && [[ ${faulted[*]} != "${own[*]}" ]]; then
+    # Each of this fault's own tests runs only once it has built every
+    # program the test runs: a target built with an earlier fault is stale
+    # only to a test that does not build it again, which one outside this
+    # fault's own targets does not.
+    stale=''
+    for target in "${faulted[@]}"; do
+        [[ " ${own[*]} " == *" $target "* ]] || stale=1
+    done
+    if [[ -n $stale ]]; then
         clean=(--target "${faulted[@]}")
         [[ ${faulted[*]} != all ]] || clean=()
         if ! cmake --build --preset test "${clean[@]}" >log 2>&1; then
@@ -232,14 +375,10 @@ for i in "${!mutant_name[@]}"; do
     started=$SECONDS
     caught=''
     if ((${#own_fast[@]} + ${#own_slow[@]})); then
-        # Its own tests, built with the programs that they run.
-        faulted=("${own[@]}")
-        if ((${#own[@]})) && ! cmake --build --preset test --target "${own[@]}" >>log 2>&1; then
-            caught='by the build of its own tests'
-        else
-            sort_tests
-            run_tests "${own_fast[@]}" && run_tests "${own_slow[@]}" || caught='by its own tests'
-        fi
+        status=0
+        run_own || status=$?
+        ((status != 1)) || caught='by the build of its own tests'
+        ((status != 2)) || caught='by its own tests'
     fi
     if [[ -z $caught ]]; then
         # The rest of its labels, on a full build.
@@ -266,5 +405,27 @@ for i in "${!mutant_name[@]}"; do
     fi
     printf '%s\n' "$original" >"$file"
 done
+if ((${#caught_by[@]})) && [[ -n $passed_build ]]; then
+    clean=(--target "${faulted[@]}")
+    [[ ${#faulted[@]} != 0 && ${faulted[*]} != all ]] || clean=()
+    if ! cmake --build --preset test "${clean[@]}" >log 2>&1; then
+        tail -n 40 log
+        echo "mutants: the suite no longer builds with no fault planted"
+        exit 1
+    fi
+    numbers='' found=0
+    while read -r number test; do
+        [[ -z ${caught_by[$test]+set} ]] || numbers+=${numbers:+,}$number found=$((found + 1))
+    done < <(listing "$every_label")
+    if ((found != ${#caught_by[@]})); then
+        echo "mutants: $found of the ${#caught_by[@]} tests that caught a fault are still listed"
+        exit 1
+    fi
+    if ! ctest --preset test -I "0,0,0,$numbers" >log 2>&1; then
+        tail -n 40 log
+        echo "mutants: a test that caught a fault fails with no fault planted"
+        exit 1
+    fi
+fi
 echo "mutants: ${#mutant_name[@]} planted; $early caught by their own tests, $late later; ${SECONDS}s"
 exit "$escaped"

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -329,12 +330,42 @@ const std::string not_a_frequency =
 
 const std::string try_help = "Try 'fracdiv-plan --help'.\n";
 
+// A row's expected stream: a literal, or one of the texts laid out above,
+// by its address. The table is constant data, built at no run time.
+class expected_text {
+public:
+    constexpr expected_text(const char* literal) : literal_(literal) {}
+    constexpr expected_text(const std::string& laid_out) : laid_out_(&laid_out) {}
+    expected_text(std::string&&) = delete;  // a temporary would not outlive the table
+    // One laid out for this row alone, when the test reads it.
+    template <typename Lay_out,
+              typename = std::enable_if_t<std::is_convertible<Lay_out, std::string (*)()>::value>>
+    constexpr expected_text(Lay_out lay_out) : lay_out_(lay_out)
+    {
+    }
+
+    std::string str() const
+    {
+        if (lay_out_ != nullptr) {
+            return lay_out_();
+        }
+        return laid_out_ != nullptr ? *laid_out_ : std::string(literal_);
+    }
+
+private:
+    const char* literal_ = "";
+    const std::string* laid_out_ = nullptr;
+    std::string (*lay_out_)() = nullptr;
+};
+
+constexpr std::size_t most_arguments = 24;
+
 struct cli_row {
     const char* name;
-    std::vector<std::string> args;
+    const char* args[most_arguments];  // up to the first null
     int status;
-    std::string out;
-    std::string err;  // for status 2, the line before try_help
+    expected_text out;
+    expected_text err;  // for status 2, the line before try_help
 };
 
 const cli_row cli_rows[] = {
@@ -397,17 +428,17 @@ const cli_row cli_rows[] = {
      {"-r", "-1", "10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid reference '-1': " + not_a_frequency},
+     [] { return "fracdiv-plan: invalid reference '-1': " + not_a_frequency; }},
     {"option_after_the_end_of_options_is_an_operand",
      {"--", "-10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '-10MHz': " + not_a_frequency},
+     [] { return "fracdiv-plan: invalid frequency '-10MHz': " + not_a_frequency; }},
     {"dash_alone_is_an_operand",
      {"-"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '-': " + not_a_frequency},
+     [] { return "fracdiv-plan: invalid frequency '-': " + not_a_frequency; }},
     {"output_5", {"-f", "csv", "-o", "5", "10MHz"}, 0, csv_10_mhz_on_output_5, ""},
     {"pll_b", {"--format=csv", "--pll=B", "10MHz"}, 0, csv_10_mhz_on_pll_b, ""},
     {"pll_b_in_lower_case", {"--format=csv", "-p", "b", "10MHz"}, 0, csv_10_mhz_on_pll_b, ""},
@@ -415,7 +446,7 @@ const cli_row cli_rows[] = {
     {"drive_with_its_unit",
      {"-fcsv", "--drive=4mA", "10MHz"},
      0,
-     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4DU, 0x20U),
+     [] { return csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4DU, 0x20U); },
      ""},
     {"drive_with_its_unit_after_a_space_in_any_case",
      {"-fcsv", "-d", "2 MA", "10MHz"},
@@ -425,12 +456,12 @@ const cli_row cli_rows[] = {
     {"drive_with_leading_zeros",
      {"-fcsv", "--drive=006", "10MHz"},
      0,
-     csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4EU, 0x20U),
+     [] { return csv(26U, pll_10_mhz, 42U, output_10_mhz, 16U, 0x4EU, 0x20U); },
      ""},
     {"output_with_a_leading_zero",
      {"-fcsv", "--output=01", "10MHz"},
      0,
-     csv(26U, pll_10_mhz, 50U, output_10_mhz, 17U, 0x4FU, 0x20U),
+     [] { return csv(26U, pll_10_mhz, 50U, output_10_mhz, 17U, 0x4FU, 0x20U); },
      ""},
     {"output_with_two_digits", {"-fcsv", "--output=05", "10MHz"}, 0, csv_10_mhz_on_output_5, ""},
     {"format_in_upper_case", {"-f", "CSV", "10MHz"}, 0, csv_10_mhz, ""},
@@ -440,7 +471,7 @@ const cli_row cli_rows[] = {
     {"drive_6_ma_output_3_pll_b",
      {"-fcsv", "--drive=6", "-o3", "-pB", "10MHz"},
      0,
-     csv(34U, pll_10_mhz, 66U, output_10_mhz, 19U, 0x6EU, 0x80U),
+     [] { return csv(34U, pll_10_mhz, 66U, output_10_mhz, 19U, 0x6EU, 0x80U); },
      ""},
     // The exact plan, worked out from its rule in plan/plan.h.
     // 100 MHz from 27 MHz: divider 6, VCO 600 MHz, 600 / 27 = 22 + 2/9:
@@ -448,23 +479,29 @@ const cli_row cli_rows[] = {
     {"reference_27_mhz",
      {"-f", "csv", "-r", "27 MHz", "100MHz"},
      0,
-     csv(26U, {0x00, 0x09, 0x00, 0x09, 0x1C, 0x00, 0x00, 0x04}, 42U,
-         {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0x00, 0x09, 0x00, 0x09, 0x1C, 0x00, 0x00, 0x04}, 42U,
+                    {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     // 2.5 kHz: R 128, 320 kHz, divider 1876, VCO 600.32 MHz, 24 + 8/625:
     // P1 = 3072 + 1 - 512 = 0xA01, P2 = 1024 - 625 = 0x18F, P3 = 0x271.
     {"r_128_at_2_5_khz",
      {"-f", "csv", "2.5kHz"},
      0,
-     csv(26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}, 42U,
-         {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}, 42U,
+                    {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     // 200 MHz: divide-by-4, VCO 800 MHz, 32 + 0/1.
     {"divide_by_4_at_200_mhz",
      {"-f", "csv", "200MHz"},
      0,
-     csv(26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}, 42U,
-         {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}, 42U,
+                    {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     // 150000001 Hz from 27 MHz: divide-by-4, 600000004 / 27000000 =
     // 22 + 1500001/6750000, whose c is too large; the nearest ratio with c
@@ -473,8 +510,10 @@ const cli_row cli_rows[] = {
     {"exact_plan_where_the_fixed_denominator_has_none",
      {"-f", "csv", "-r", "27000000", "150000001"},
      0,
-     csv(26U, {0x71, 0xB1, 0x00, 0x09, 0x1C, 0xB5, 0x16, 0x24}, 42U,
-         {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0x71, 0xB1, 0x00, 0x09, 0x1C, 0xB5, 0x16, 0x24}, 42U,
+                    {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     // Exact, the error 0; above the wanted output, a + before it. 100000001
     // Hz from 27 MHz: 600000006 / 27000000 = 22 + 1000001/4500000, nearest
@@ -484,21 +523,27 @@ const cli_row cli_rows[] = {
     {"text_exact",
      {"10MHz"},
      0,
-     text_of("10000000 Hz on output 0 from a 25000000 Hz reference\n"
+     [] {
+         return text_of(
+             "10000000 Hz on output 0 from a 25000000 Hz reference\n"
              "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
              "  output 0   divider 60, R 1\n"
              "  achieved   10000000 Hz, error 0 ppb\n",
-             csv_10_mhz),
+             csv_10_mhz);
+     },
      ""},
     {"text_above_the_wanted_output",
      {"-r", "27MHz", "100000001"},
      0,
-     text_of("100000001 Hz on output 0 from a 27000000 Hz reference\n"
+     [] {
+         return text_of(
+             "100000001 Hz on output 0 from a 27000000 Hz reference\n"
              "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
              "  output 0   divider 6, R 1\n"
              "  achieved   100000001 + 1/499999 Hz, error +0.000 ppb\n",
              csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
-                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U));
+     },
      ""},
     // Below: 123456789 Hz from 25 MHz, 740740734 / 25000000, nearest
     // 29 + 432437/686812 from below: P1 = 3712 + 80 - 512 = 0xCD0, P2 =
@@ -506,12 +551,15 @@ const cli_row cli_rows[] = {
     {"text_below_the_wanted_output",
      {"123456789"},
      0,
-     text_of("123456789 Hz on output 0 from a 25000000 Hz reference\n"
+     [] {
+         return text_of(
+             "123456789 Hz on output 0 from a 25000000 Hz reference\n"
              "  PLL A      feedback 29 + 432437/686812, VCO 740740733 + 171701/171703 Hz\n"
              "  output 0   divider 6, R 1\n"
              "  achieved   123456788 + 515108/515109 Hz, error -0.000 ppb\n",
              csv(26U, {0x7A, 0xDC, 0x00, 0x0C, 0xD0, 0xA6, 0x35, 0xC0}, 42U,
-                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U));
+     },
      ""},
     // --fixed-denominator: plan_clock's plan, c = 1048575, as before.
     {"fixed_denominator", {"-fcsv", "--fixed-denominator", "10MHz"}, 0, csv_10_mhz_fixed, ""},
@@ -520,30 +568,39 @@ const cli_row cli_rows[] = {
     {"text_with_a_fixed_denominator",
      {"--fixed-denominator", "7.074MHz"},
      0,
-     text_of("7074000 Hz on output 0 from a 25000000 Hz reference\n"
+     [] {
+         return text_of(
+             "7074000 Hz on output 0 from a 25000000 Hz reference\n"
              "  PLL A      feedback 24 + 350811/1048575, VCO 608363993 + 13867/13981 Hz\n"
              "  output 0   divider 86, R 1\n"
              "  achieved   7073999 + 559183/601183 Hz, error -9.875 ppb\n",
              csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x2A, 0xFD, 0x2D, 0xAA}, 42U,
-                 {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+                 {0x00, 0x01, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U));
+     },
      ""},
     {"reference_27_mhz_second_divider_with_a_fixed_denominator",
      {"-f", "csv", "-r", "27 MHz", "--fixed-denominator", "100MHz"},
      0,
-     csv(26U, {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, 42U,
-         {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0xFF, 0xFF, 0x00, 0x0C, 0xD0, 0xF9, 0x7A, 0xD0}, 42U,
+                    {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     {"r_128_at_2_5_khz_with_a_fixed_denominator",
      {"-f", "csv", "--fixed-denominator", "2.5kHz"},
      0,
-     csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, 42U,
-         {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x01, 0xFA, 0x36, 0x81}, 42U,
+                    {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     {"divide_by_4_at_200_mhz_with_a_fixed_denominator",
      {"-f", "csv", "--fixed-denominator", "200MHz"},
      0,
-     csv(26U, {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, 42U,
-         {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U),
+     [] {
+         return csv(26U, {0xFF, 0xFF, 0x00, 0x0E, 0x00, 0xF0, 0x00, 0x00}, 42U,
+                    {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U);
+     },
      ""},
     {"version", {"--version"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
     {"version_short", {"-V", "10MHz"}, 0, "fracdiv-plan " FRACDIV_VERSION "\n", ""},
@@ -558,8 +615,10 @@ const cli_row cli_rows[] = {
     {"crystal_load_6",
      {"-fcsv", "--crystal-load=6", "0=10MHz"},
      0,
-     chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
-              {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+     [] {
+         return chip_csv(LOAD_6PF, {{26U, pll_10_mhz}, {42U, output_10_mhz}}, {0, 0, 0, 0, 0, 0},
+                         {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU);
+     },
      ""},
     {"crystal_load_8_with_its_unit",
      {"-fcsv", "--crystal-load=8pF", "0=10MHz"},
@@ -580,14 +639,16 @@ const cli_row cli_rows[] = {
     {"quadrature",
      {"-fcsv", "--quadrature=0,1", "--crystal-load", "6", "0=10MHz", "1=10MHz"},
      0,
-     quadrature_10_mhz(LOAD_6PF),
+     [] { return quadrature_10_mhz(LOAD_6PF); },
      ""},
     {"quadrature_lagging_the_higher_output_value_apart",
      {"-fcsv", "--quad", "03,1", "3=10MHz", "1=10MHz"},
      0,
-     chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {50U, output_10_mhz}, {66U, output_10_mhz}},
-              {0, 0x3C, 0, 0, 0, 0}, {OFF, FRACTIONAL_A_8MA, OFF, FRACTIONAL_A_8MA, OFF, OFF},
-              0x20U, 0xF5U),
+     [] {
+         return chip_csv(LOAD_10PF, {{26U, pll_10_mhz}, {50U, output_10_mhz}, {66U, output_10_mhz}},
+                         {0, 0x3C, 0, 0, 0, 0},
+                         {OFF, FRACTIONAL_A_8MA, OFF, FRACTIONAL_A_8MA, OFF, OFF}, 0x20U, 0xF5U);
+     },
      ""},
     // 200 MHz takes the divide-by-4 mode, VCO 800 MHz = 25 MHz * 32; 100 MHz
     // divides it by 8 (P1 = 1024 - 512 = 0x200) on the same PLL. The drive
@@ -595,60 +656,78 @@ const cli_row cli_rows[] = {
     {"outputs_divide_by_4_and_drive_2_ma",
      {"-fcsv", "-d2", "0=200MHz", "2=100MHz"},
      0,
-     chip_csv(LOAD_10PF,
-              {{26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}},
-               {42U, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
-               {58U, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}}},
-              {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, INTEGER_A_2MA, OFF, OFF, OFF}, 0x20U, 0xFAU),
+     [] {
+         return chip_csv(LOAD_10PF,
+                         {{26U, {0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00}},
+                          {42U, {0x00, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}},
+                          {58U, {0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}}},
+                         {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, INTEGER_A_2MA, OFF, OFF, OFF},
+                         0x20U, 0xFAU);
+     },
      ""},
     {"outputs_c",
      {"-fc", "0=10MHz"},
      0,
-     c_array("0=10000000 Hz from 25000000 Hz, crystal load 10 pF, drive 8 mA", chip_10_mhz),
+     [] {
+         return c_array("0=10000000 Hz from 25000000 Hz, crystal load 10 pF, drive 8 mA",
+                        chip_10_mhz);
+     },
      ""},
     {"outputs_c_quadrature",
      {"--quadrature=0,1", "--format=c", "0=10MHz", "1=10MHz", "--crystal-load=6"},
      0,
-     c_array("0=10000000 Hz, 1=10000000 Hz 90 degrees behind 0 from 25000000 Hz, crystal load "
+     [] {
+         return c_array(
+             "0=10000000 Hz, 1=10000000 Hz 90 degrees behind 0 from 25000000 Hz, crystal load "
              "6 pF, drive 8 mA",
-             quadrature_10_mhz(LOAD_6PF)),
+             quadrature_10_mhz(LOAD_6PF));
+     },
      ""},
     {"outputs_text_two_plls",
      {"0=10MHz", "1=7.074MHz"},
      0,
-     chip_text_of("outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
-                  "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
-                  "  PLL B      feedback 24 + 2091/6250, VCO 608364000 Hz\n"
-                  "  output 0   10000000 Hz, exact\n"
-                  "             PLL A, divider 60, R 1, integer, phase 0\n"
-                  "  output 1   7074000 Hz, exact\n"
-                  "             PLL B, divider 86, R 1, integer, phase 0\n",
-                  chip_10_mhz_7074_khz, true),
+     [] {
+         return chip_text_of(
+             "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+             "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+             "  PLL B      feedback 24 + 2091/6250, VCO 608364000 Hz\n"
+             "  output 0   10000000 Hz, exact\n"
+             "             PLL A, divider 60, R 1, integer, phase 0\n"
+             "  output 1   7074000 Hz, exact\n"
+             "             PLL B, divider 86, R 1, integer, phase 0\n",
+             chip_10_mhz_7074_khz, true);
+     },
      ""},
     {"outputs_text_quadrature",
      {"--quadrature=0,1", "0=10MHz", "1=10MHz"},
      0,
-     chip_text_of("outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
-                  "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
-                  "  output 0   10000000 Hz, exact\n"
-                  "             PLL A, divider 60, R 1, fractional, phase 0\n"
-                  "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
-                  "             PLL A, divider 60, R 1, fractional, phase 60\n",
-                  quadrature_10_mhz(LOAD_10PF), true),
+     [] {
+         return chip_text_of(
+             "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+             "  PLL A      feedback 24 + 0/1, VCO 600000000 Hz\n"
+             "  output 0   10000000 Hz, exact\n"
+             "             PLL A, divider 60, R 1, fractional, phase 0\n"
+             "  output 1   10000000 Hz, 90 degrees behind output 0, exact\n"
+             "             PLL A, divider 60, R 1, fractional, phase 60\n",
+             quadrature_10_mhz(LOAD_10PF), true);
+     },
      ""},
     // From CLKIN: the divider and the frequency at the PLLs said.
     {"outputs_text_from_clkin_10_mhz",
      {"--clkin", "-r", "10MHz", "0=10MHz", "1=7.074MHz"},
      0,
-     chip_text_of("outputs from a 10000000 Hz reference, CLKIN divided by 1: 10000000 Hz at the "
-                  "PLLs, drive 8 mA\n"
-                  "  PLL A      feedback 60 + 0/1, VCO 600000000 Hz\n"
-                  "  PLL B      feedback 60 + 2091/2500, VCO 608364000 Hz\n"
-                  "  output 0   10000000 Hz, exact\n"
-                  "             PLL A, divider 60, R 1, integer, phase 0\n"
-                  "  output 1   7074000 Hz, exact\n"
-                  "             PLL B, divider 86, R 1, integer, phase 0\n",
-                  chip_10_mhz_7074_khz_from_clkin_10_mhz, true),
+     [] {
+         return chip_text_of(
+             "outputs from a 10000000 Hz reference, CLKIN divided by 1: 10000000 Hz at the "
+             "PLLs, drive 8 mA\n"
+             "  PLL A      feedback 60 + 0/1, VCO 600000000 Hz\n"
+             "  PLL B      feedback 60 + 2091/2500, VCO 608364000 Hz\n"
+             "  output 0   10000000 Hz, exact\n"
+             "             PLL A, divider 60, R 1, integer, phase 0\n"
+             "  output 1   7074000 Hz, exact\n"
+             "             PLL B, divider 86, R 1, integer, phase 0\n",
+             chip_10_mhz_7074_khz_from_clkin_10_mhz, true);
+     },
      ""},
     {"outputs_from_clkin_100_mhz_divided_by_4",
      {"-r", "100MHz", "--clkin", "-fcsv", "0=10MHz"},
@@ -658,9 +737,12 @@ const cli_row cli_rows[] = {
     {"outputs_c_from_clkin_100_mhz",
      {"-fc", "--clk", "--reference=100MHz", "0=10MHz"},
      0,
-     c_array("0=10000000 Hz from 100000000 Hz, CLKIN divided by 4: 25000000 Hz at the PLLs, "
+     [] {
+         return c_array(
+             "0=10000000 Hz from 100000000 Hz, CLKIN divided by 4: 25000000 Hz at the PLLs, "
              "drive 8 mA",
-             chip_10_mhz_from_clkin_100_mhz),
+             chip_10_mhz_from_clkin_100_mhz);
+     },
      ""},
     // One output: plan_clock_exact's plan, as above (2.5 kHz: R 128,
     // divider 1876, 24 + 8/625; 100000001 Hz from 27 MHz: above by less than
@@ -668,46 +750,52 @@ const cli_row cli_rows[] = {
     {"outputs_text_r_128",
      {"-d", "2", "0=2.5kHz"},
      0,
-     chip_text_of(
-         "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 2 mA\n"
-         "  PLL A      feedback 24 + 8/625, VCO 600320000 Hz\n"
-         "  output 0   2500 Hz, exact\n"
-         "             PLL A, divider 1876, R 128, integer, phase 0\n",
-         chip_csv(LOAD_10PF,
-                  {{26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}},
-                   {42U, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}}},
-                  {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
-         true),
+     [] {
+         return chip_text_of(
+             "outputs from a 25000000 Hz reference, crystal load 10 pF, drive 2 mA\n"
+             "  PLL A      feedback 24 + 8/625, VCO 600320000 Hz\n"
+             "  output 0   2500 Hz, exact\n"
+             "             PLL A, divider 1876, R 128, integer, phase 0\n",
+             chip_csv(LOAD_10PF,
+                      {{26U, {0x02, 0x71, 0x00, 0x0A, 0x01, 0x00, 0x01, 0x8F}},
+                       {42U, {0x00, 0x01, 0x73, 0xA8, 0x00, 0x00, 0x00, 0x00}}},
+                      {0, 0, 0, 0, 0, 0}, {INTEGER_A_2MA, OFF, OFF, OFF, OFF, OFF}, 0x20U, 0xFEU),
+             true);
+     },
      ""},
     {"outputs_text_above_the_wanted_output",
      {"-r", "27MHz", "5=100000001"},
      0,
-     chip_text_of(
-         "outputs from a 27000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
-         "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
-         "  output 5   100000001 Hz, error +0.000 ppb\n"
-         "             PLL A, divider 6, R 1, integer, phase 0\n",
-         chip_csv(LOAD_10PF,
-                  {{26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}},
-                   {82U, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}}},
-                  {0, 0, 0, 0, 0, 0}, {OFF, OFF, OFF, OFF, OFF, INTEGER_A_8MA}, 0x20U, 0xDFU),
-         true),
+     [] {
+         return chip_text_of(
+             "outputs from a 27000000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+             "  PLL A      feedback 22 + 111111/499999, VCO 600000006 + 6/499999 Hz\n"
+             "  output 5   100000001 Hz, error +0.000 ppb\n"
+             "             PLL A, divider 6, R 1, integer, phase 0\n",
+             chip_csv(LOAD_10PF,
+                      {{26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}},
+                       {82U, {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}}},
+                      {0, 0, 0, 0, 0, 0}, {OFF, OFF, OFF, OFF, OFF, INTEGER_A_8MA}, 0x20U, 0xDFU),
+             true);
+     },
      ""},
     {"six_outputs_on_one_pll",
      {"-fcsv", "0=10MHz", "1=10MHz", "2=10MHz", "3=10MHz", "4=10MHz", "5=10MHz"},
      0,
-     chip_csv(
-         LOAD_10PF,
-         {{26U, pll_10_mhz},
-          {42U, output_10_mhz},
-          {50U, output_10_mhz},
-          {58U, output_10_mhz},
-          {66U, output_10_mhz},
-          {74U, output_10_mhz},
-          {82U, output_10_mhz}},
-         {0, 0, 0, 0, 0, 0},
-         {INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA},
-         0x20U, 0xC0U),
+     [] {
+         return chip_csv(LOAD_10PF,
+                         {{26U, pll_10_mhz},
+                          {42U, output_10_mhz},
+                          {50U, output_10_mhz},
+                          {58U, output_10_mhz},
+                          {66U, output_10_mhz},
+                          {74U, output_10_mhz},
+                          {82U, output_10_mhz}},
+                         {0, 0, 0, 0, 0, 0},
+                         {INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA, INTEGER_A_8MA,
+                          INTEGER_A_8MA},
+                         0x20U, 0xC0U);
+     },
      ""},
     // No plan: status 1, one line.
     {"outputs_no_plan_three_above_150_mhz",
@@ -1109,12 +1197,12 @@ const cli_row cli_rows[] = {
      {"0=10MHz", "1=7.5.3"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '7.5.3' for output 1: " + not_a_frequency},
+     [] { return "fracdiv-plan: invalid frequency '7.5.3' for output 1: " + not_a_frequency; }},
     {"output_frequency_with_a_second_equals",
      {"0=1=10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid frequency '1=10MHz' for output 0: " + not_a_frequency},
+     [] { return "fracdiv-plan: invalid frequency '1=10MHz' for output 0: " + not_a_frequency; }},
     {"output_frequency_out_of_range",
      {"2=1kHz"},
      2,
@@ -1305,43 +1393,43 @@ const cli_row cli_rows[] = {
     {"ppb_zero_shown_to_the_millihertz",
      {"--ppb=0", "10MHz"},
      0,
-     text_of("reference  25000000.000 Hz, +0 ppb from 25000000.000 Hz\n"
+     [] { return text_of("reference  25000000.000 Hz, +0 ppb from 25000000.000 Hz\n"
              "10000000.000 Hz on output 0 from a 25000000.000 Hz reference\n"
              "  PLL A      feedback 24 + 0/1, VCO 600000000.000 Hz\n"
              "  output 0   divider 60, R 1\n"
              "  achieved   10000000.000 Hz, error 0 Hz\n",
-             csv_10_mhz),
+             csv_10_mhz); },
      ""},
     {"ppb_below", {"-fcsv", "--ppb", "-40000", "10MHz"}, 0, csv_10_mhz_from_24999_khz, ""},
     {"ppb_below_as_text",
      {"--ppb=-040000", "10MHz"},
      0,
-     text_of("reference  24999000.000 Hz, -40000 ppb from 25000000.000 Hz\n"
+     [] { return text_of("reference  24999000.000 Hz, -40000 ppb from 25000000.000 Hz\n"
              "10000000.000 Hz on output 0 from a 24999000.000 Hz reference\n"
              "  PLL A      feedback 24 + 8/8333, VCO 600000000.000 Hz\n"
              "  output 0   divider 60, R 1\n"
              "  achieved   10000000.000 Hz, error 0 Hz\n",
-             csv_10_mhz_from_24999_khz),
+             csv_10_mhz_from_24999_khz); },
      ""},
     {"ppb_below_as_c",
      {"-fc", "--ppb=-40000", "10MHz"},
      0,
-     c_array("10000000.000 Hz on output 0 from 24999000.000 Hz, -40000 ppb from 25000000.000 Hz: "
+     [] { return c_array("10000000.000 Hz on output 0 from 24999000.000 Hz, -40000 ppb from 25000000.000 Hz: "
              "PLL A 24 + 8/8333, divider 60, R 1, achieved 10000000.000 Hz, error 0 Hz",
-             csv_10_mhz_from_24999_khz),
+             csv_10_mhz_from_24999_khz); },
      ""},
     {"ppb_above", {"-fcsv", "--ppb=40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
     {"ppb_with_a_plus_sign", {"-fcsv", "--ppb=+40000", "10MHz"}, 0, csv_10_mhz_from_25001_khz, ""},
     {"measured_below",
      {"--measured=9.6MHz", "10MHz"},
      0,
-     text_of("reference  24000000.000 Hz, -40000000.000 ppb from 25000000.000 Hz: output 0 "
+     [] { return text_of("reference  24000000.000 Hz, -40000000.000 ppb from 25000000.000 Hz: output 0 "
              "measured 9600000.000 Hz, planned 10000000.000 Hz\n"
              "10000000.000 Hz on output 0 from a 24000000.000 Hz reference\n"
              "  PLL A      feedback 25 + 0/1, VCO 600000000.000 Hz\n"
              "  output 0   divider 60, R 1\n"
              "  achieved   10000000.000 Hz, error 0 Hz\n",
-             csv_10_mhz_from_24_mhz),
+             csv_10_mhz_from_24_mhz); },
      ""},
     {"measured_below_as_csv",
      {"--format=csv", "--meas", "9600000", "10MHz"},
@@ -1361,20 +1449,20 @@ const cli_row cli_rows[] = {
     {"fixed_denominator_error_to_the_millihertz",
      {"-fc", "--fixed-denominator", "--ppb=0", "7074kHz"},
      0,
-     c_array("7074000.000 Hz on output 0 from 25000000.000 Hz, +0 ppb from 25000000.000 Hz: PLL A "
+     [] { return c_array("7074000.000 Hz on output 0 from 25000000.000 Hz, +0 ppb from 25000000.000 Hz: PLL A "
              "24 + 350811/1048575, divider 86, R 1, achieved 7073999.930 Hz, error -0.070 Hz",
              csv(26U, {0xFF, 0xFF, 0x00, 0x0A, 0x2A, 0xFD, 0x2D, 0xAA}, 42U, output_86, 16U, 0x4FU,
-                 0x20U)),
+                 0x20U)); },
      ""},
     // 100000001 Hz from 27 MHz, as docs/planning.md shows it: 27 MHz * (22 +
     // 111111/499999) / 6 = 100000001 + 1/499999 Hz, above by 0.000002 mHz.
     {"error_above_by_less_than_half_a_millihertz",
      {"-fc", "-r", "27MHz", "--ppb=0", "100000001"},
      0,
-     c_array("100000001.000 Hz on output 0 from 27000000.000 Hz, +0 ppb from 27000000.000 Hz: "
+     [] { return c_array("100000001.000 Hz on output 0 from 27000000.000 Hz, +0 ppb from 27000000.000 Hz: "
              "PLL A 22 + 111111/499999, divider 6, R 1, achieved 100000001.000 Hz, error +0.000 Hz",
              csv(26U, {0xA1, 0x1F, 0x00, 0x09, 0x1C, 0x73, 0x64, 0x1C}, 42U,
-                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)); },
      ""},
     // 7074000.5 Hz from 25 MHz: no candidate from 86 to 98 gives a ratio
     // with c <= 1048575; 100 gives 707.40005 MHz / 25 MHz = 28 + 148001/500000
@@ -1385,11 +1473,11 @@ const cli_row cli_rows[] = {
     {"half_a_hertz_as_text",
      {"7074000.500Hz"},
      0,
-     text_of("7074000.500 Hz on output 0 from a 25000000.000 Hz reference\n"
+     [] { return text_of("7074000.500 Hz on output 0 from a 25000000.000 Hz reference\n"
              "  PLL A      feedback 28 + 148001/500000, VCO 707400050.000 Hz\n"
              "  output 0   divider 100, R 1\n"
              "  achieved   7074000.500 Hz, error 0 Hz\n",
-             csv_7074000_5_hz),
+             csv_7074000_5_hz); },
      ""},
     // 9 MHz from 27 MHz is exact, 27 MHz * (22 + 2/3) / 68; measured
     // 9000000.005 Hz, the reference is 27000000.015 Hz, 15 mHz / 27 MHz =
@@ -1398,14 +1486,14 @@ const cli_row cli_rows[] = {
     {"measured_to_the_millihertz",
      {"-r", "27MHz", "--measured=9000000.005Hz", "9MHz"},
      0,
-     text_of("reference  27000000.015 Hz, +0.556 ppb from 27000000.000 Hz: output 0 measured "
+     [] { return text_of("reference  27000000.015 Hz, +0.556 ppb from 27000000.000 Hz: output 0 measured "
              "9000000.005 Hz, planned 9000000.000 Hz\n"
              "9000000.000 Hz on output 0 from a 27000000.015 Hz reference\n"
              "  PLL A      feedback 22 + 2/3, VCO 612000000.340 Hz\n"
              "  output 0   divider 68, R 1\n"
              "  achieved   9000000.005 Hz, error +0.005 Hz\n",
              csv(26U, {0x00, 0x03, 0x00, 0x09, 0x55, 0x00, 0x00, 0x01}, 42U,
-                 {0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)),
+                 {0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}, 16U, 0x4FU, 0x20U)); },
      ""},
     {"fixed_denominator_of_a_fraction",
      {"--fixed-denominator", "7074000.5Hz"},
@@ -1538,19 +1626,32 @@ void PrintTo(const cli_row& row, std::ostream* out)
     *out << row.name;
 }
 
+std::vector<std::string> arguments_of(const cli_row& row)
+{
+    std::vector<std::string> words;
+    for (const char* word : row.args) {
+        if (word == nullptr) {
+            break;
+        }
+        words.emplace_back(word);
+    }
+    return words;
+}
+
 class Arguments : public testing::TestWithParam<cli_row> {};
 
 TEST_P(Arguments, ExactStreamsAndStatus)
 {
     const cli_row& row = GetParam();
-    const outcome result = run(row.args);
+    const std::vector<std::string> args = arguments_of(row);
+    const outcome result = run(args);
     EXPECT_EQ(result.status, row.status);
     // A usage error or a bad value: nothing on stdout, and the pointer to --help.
-    EXPECT_EQ(result.out, row.status == 2 ? "" : row.out);
-    EXPECT_EQ(result.err, row.status == 2 ? row.err + try_help : row.err);
+    EXPECT_EQ(result.out, row.status == 2 ? "" : row.out.str());
+    EXPECT_EQ(result.err, row.status == 2 ? row.err.str() + try_help : row.err.str());
     // The steps: parse finds a problem for status 2 alone, and plan has
     // none for status 1 alone.
-    const plan_cli::arguments steps = parsed(row.args);
+    const plan_cli::arguments steps = parsed(args);
     EXPECT_EQ(steps.error.what != plan_cli::problem::kind::none, row.status == 2);
     if (row.status != 2 && steps.wanted.act == plan_cli::action::plan) {
         EXPECT_EQ(plan_cli::plan(steps.wanted).ok, row.status == 0);
