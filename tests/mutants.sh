@@ -141,7 +141,8 @@ sort_tests() {
     done < <(listing "$labels")
 }
 
-# Runs the tests of these numbers, to the first failure; fails if one does.
+# Runs the tests of these numbers, to the first failure; fails if one does,
+# and notes the tests that failed in caught_by.
 # (ctest's -I numbers every test, whatever its label: no -L beside it.)
 run_tests() {
     (($#)) || return 0
@@ -417,10 +418,9 @@ if ((${#caught_by[@]})) && [[ -n $passed_build ]]; then
     while read -r number test; do
         [[ -z ${caught_by[$test]+set} ]] || numbers+=${numbers:+,}$number found=$((found + 1))
     done < <(listing "$every_label")
-    if ((found != ${#caught_by[@]})); then
-        echo "mutants: $found of the ${#caught_by[@]} tests that caught a fault are still listed"
-        exit 1
-    fi
+    # A test that only a program built with a fault listed (a case named by
+    # what the faulted code computed) has no run without it.
+    echo "mutants: $found of the ${#caught_by[@]} tests that caught a fault are listed with none planted"
     if ! ctest --preset test -I "0,0,0,$numbers" >log 2>&1; then
         tail -n 40 log
         echo "mutants: a test that caught a fault fails with no fault planted"
