@@ -249,9 +249,9 @@ inline uint32_t faults_unseen(const record_row& row)
                 bytes[i] = row.bytes[i];
             }
             const uint8_t was = bytes[at];
-            bytes[at] = fault < 8U    ? static_cast<uint8_t>(was ^ (1U << fault))
-                        : fault == 8U ? 0x00U
-                                      : 0xFFU;
+            bytes[at] = static_cast<uint8_t>(fault < 8U    ? was ^ (1U << fault)
+                                             : fault == 8U ? 0x00U
+                                                           : 0xFFU);
             const calibration_read read = calibration_of(bytes, millihertz(row.nominal));
             if (bytes[at] != was && (read.status != calibration_status::corrupt ||
                                      read.reference != millihertz(row.nominal))) {
