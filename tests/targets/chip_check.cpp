@@ -102,8 +102,8 @@
 //
 // Status 0 when every check held; otherwise 1, with what broke on stderr.
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
