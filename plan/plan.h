@@ -406,16 +406,16 @@ constexpr plan_ratio<uint64_t> plan_nearer_ratio(uint64_t reference, uint64_t v,
                           reference * f.above_p - v % reference * f.above_q);
 }
 
-// Rule 5's ratio for candidate d of m, whose V is no multiple of the
-// reference, and its plan: in hertz with 32-bit steps, in millihertz with
-// 64-bit ones.
-constexpr clock_plan plan_candidate(uint32_t reference_hz, uint32_t m, uint8_t r_div_log2,
-                                    uint32_t d) noexcept
+// The neighbours of remainder / reference: in hertz without 64-bit
+// division, in millihertz with it.
+constexpr closest_fractions plan_closest(uint32_t remainder, uint32_t reference_hz) noexcept
 {
-    return plan_made(
-        reference_hz, r_div_log2, d,
-        plan_nearer_ratio(reference_hz, d * m,
-                          closest_fractions_of_32(d * m % reference_hz, reference_hz)));
+    return closest_fractions_of_32(remainder, reference_hz);
+}
+
+constexpr closest_fractions plan_closest(uint64_t remainder, uint64_t reference) noexcept
+{
+    return closest_fractions_of(remainder, reference);
 }
 
 // The plan in millihertz for divider d and its ratio: reference * (a*c +
@@ -427,12 +427,15 @@ constexpr clock_plan plan_made(uint64_t reference, uint8_t r_div_log2, uint32_t 
                                   r_div_log2, d, chosen, 2U);
 }
 
-constexpr clock_plan plan_candidate(uint64_t reference, uint64_t m, uint8_t r_div_log2,
-                                    uint32_t d) noexcept
+// Rule 5's ratio for candidate d of m, whose V is no multiple of the
+// reference, and its plan: in hertz with 32-bit steps, in millihertz with
+// 64-bit ones.
+template <typename U>
+constexpr clock_plan plan_candidate(U reference, U m, uint8_t r_div_log2, uint32_t d) noexcept
 {
     return plan_made(
         reference, r_div_log2, d,
-        plan_nearer_ratio(reference, d * m, closest_fractions_of(d * m % reference, reference)));
+        plan_nearer_ratio(reference, d * m, plan_closest(d * m % reference, reference)));
 }
 
 // Rule 5's walk from candidate d to last, given the first candidate's plan
@@ -457,7 +460,7 @@ template <typename U>
 constexpr clock_plan plan_within_from(const clock_plan& first, U reference, U m, uint8_t r_div_log2,
                                       uint32_t d, uint32_t last) noexcept
 {
-    return plan_within_step<U>(first, plan_candidate(reference, m, r_div_log2, d), reference, m,
+    return plan_within_step<U>(first, plan_candidate<U>(reference, m, r_div_log2, d), reference, m,
                                r_div_log2, last);
 }
 
@@ -608,16 +611,6 @@ constexpr bool plan_retune_keeps(const clock_plan& current, U reference, U outpu
            output <= PLAN_OUTPUT_MAX_HZ * scale && m <= PLAN_DIVIDE_BY_4_ABOVE_HZ * scale &&
            m <= PLAN_VCO_MAX_HZ * scale / current.output.a &&
            m * current.output.a >= PLAN_VCO_MIN_HZ * scale;
-}
-
-constexpr closest_fractions plan_closest(uint32_t remainder, uint32_t reference_hz) noexcept
-{
-    return closest_fractions_of_32(remainder, reference_hz);
-}
-
-constexpr closest_fractions plan_closest(uint64_t remainder, uint64_t reference) noexcept
-{
-    return closest_fractions_of(remainder, reference);
 }
 
 template <typename U>

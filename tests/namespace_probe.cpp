@@ -232,7 +232,7 @@ constexpr int plan_vco_ratio = 1;
 constexpr int plan_vco_times_c = 1;
 constexpr int plan_ratio = 1;
 constexpr int plan_made_of = 1;
-constexpr int plan_truncated = 1;
+constexpr int plan_coarse = 1;
 constexpr int plan_even_from_6 = 1;
 constexpr int plan_rule_5_millihertz = 1;
 constexpr int plan_nearer_of = 1;
@@ -358,7 +358,7 @@ constexpr int steps_with_the_namespace_in()
            CALIBRATION_NOMINAL_AT + CALIBRATION_REFERENCE_AT + CALIBRATION_CHECKSUM_AT +
            calibration_crc_bits + calibration_crc + calibration_checksum + calibration_number +
            calibration_blank + calibration_in_range + calibration_status_of + calibration_read_of +
-           calibration_put + plan_ratio + plan_made_of + plan_truncated + plan_even_from_6 +
+           calibration_put + plan_ratio + plan_made_of + plan_coarse + plan_even_from_6 +
            plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_within_from +
            plan_within_step + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
            plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
