@@ -438,30 +438,31 @@ constexpr clock_plan plan_candidate(U reference, U m, uint8_t r_div_log2, uint32
         plan_nearer_ratio(reference, d * m, plan_closest(d * m % reference, reference)));
 }
 
-// Rule 5's walk from candidate d to last, given the first candidate's plan
-// (not ok at the first): the first plan within half a millihertz, else the
-// first candidate's. One call of plan_candidate, so that a compiler keeps
-// one copy of it, and the walk calls itself last, so that it is a loop.
+// Rule 5's walk from candidate d to last: the first candidate whose plan
+// lies within half a millihertz, else the first candidate, first. Its
+// operands are values alone, none a plan of the caller's, so that a
+// compiler turns the walk's call of itself, its last step, into a loop: a
+// small core has no stack for a frame per candidate (300 of them for an
+// output of 500 kHz). The plan of the divider it gives is formed once more:
+// the cost of one candidate, which a lone candidate does not pay.
 template <typename U>
-constexpr clock_plan plan_within_from(const clock_plan& first, U reference, U m, uint8_t r_div_log2,
-                                      uint32_t d, uint32_t last) noexcept;
-
-template <typename U>
-constexpr clock_plan plan_within_step(const clock_plan& first, const clock_plan& here, U reference,
-                                      U m, uint8_t r_div_log2, uint32_t last) noexcept
+constexpr uint32_t plan_within_divider(U reference, U m, uint8_t r_div_log2, uint32_t first,
+                                       uint32_t d, uint32_t last) noexcept
 {
-    return here.within_half_millihertz ? here
-           : here.output.a + 2U > last ? (first.ok ? first : here)
-                                       : plan_within_from<U>(first.ok ? first : here, reference, m,
-                                                             r_div_log2, here.output.a + 2U, last);
+    return d > last ? first
+           : plan_candidate<U>(reference, m, r_div_log2, d).within_half_millihertz
+               ? d
+               : plan_within_divider<U>(reference, m, r_div_log2, first, d + 2U, last);
 }
 
 template <typename U>
-constexpr clock_plan plan_within_from(const clock_plan& first, U reference, U m, uint8_t r_div_log2,
-                                      uint32_t d, uint32_t last) noexcept
+constexpr clock_plan plan_within_from(U reference, U m, uint8_t r_div_log2, uint32_t first,
+                                      uint32_t last) noexcept
 {
-    return plan_within_step<U>(first, plan_candidate<U>(reference, m, r_div_log2, d), reference, m,
-                               r_div_log2, last);
+    return plan_candidate<U>(
+        reference, m, r_div_log2,
+        first == last ? first
+                      : plan_within_divider<U>(reference, m, r_div_log2, first, first, last));
 }
 
 // Rules 4 and 5 for m and its candidates first to last, given d, the first
@@ -473,7 +474,7 @@ constexpr clock_plan plan_exact_choice(U reference, U m, uint8_t r_div_log2, uin
     return d != 0U ? plan_made(reference, r_div_log2, d,
                                plan_exact_ratio<U>(d * m, reference,
                                                    g * plan_divider_gcd<U>(d, reference / g)))
-                   : plan_within_from<U>(clock_plan{}, reference, m, r_div_log2, first, last);
+                   : plan_within_from<U>(reference, m, r_div_log2, first, last);
 }
 
 // The exact plan for m = output * R, its first and last candidates and g =

@@ -238,7 +238,7 @@ constexpr int plan_rule_5_millihertz = 1;
 constexpr int plan_nearer_of = 1;
 constexpr int plan_candidate = 1;
 constexpr int plan_within_from = 1;
-constexpr int plan_within_step = 1;
+constexpr int plan_within_divider = 1;
 constexpr int plan_exact_from = 1;
 constexpr int plan_r_div_log2_of = 1;
 constexpr int plan_first_divider_of = 1;
@@ -360,7 +360,7 @@ constexpr int steps_with_the_namespace_in()
            calibration_blank + calibration_in_range + calibration_status_of + calibration_read_of +
            calibration_put + plan_ratio + plan_made_of + plan_coarse + plan_even_from_6 +
            plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_within_from +
-           plan_within_step + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
+           plan_within_divider + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
            plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
 }
 

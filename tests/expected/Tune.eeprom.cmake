@@ -21,10 +21,16 @@
 #   recalibrate  calibrated again, and again from that reference, then
 #                "cal clear" erases the record and
 #                retunes from the nominal crystal;
-#   cleared      the next run starts from the nominal crystal.
+#   cleared      the next run starts from the nominal crystal;
+#   near_nominal a reading 7 mHz high corrects the crystal to 27000000.027
+#                Hz, 1 ppb above nominal, where the plan for 750 kHz walks
+#                176 of its candidate dividers before one lies within half
+#                a millihertz: the walk keeps the stack flat (a frame a
+#                candidate would run the Uno out of RAM); the record is
+#                01 004E534906000000 1B4E534906000000 62.
 set(tune --cycles 24000000)
 set(check tune @LOG@ @INPUT@ 27000000 0x00)
-set(RUNS blank calibrate calibrated corrupt recalibrate cleared)
+set(RUNS blank calibrate calibrated corrupt recalibrate cleared near_nominal)
 
 set(blank_LINES "cal 7074000" 7074000 "cal 2000000" "cal 21222000" "cal 7074000.1234" "cal"
     "cal 70740x0")
@@ -56,3 +62,8 @@ set(cleared_LINES "cal clear" 7074000)
 set(cleared_OPTIONS ${tune})
 set(cleared_CHECK ${check} near)
 set(cleared_EEPROM blank)
+
+set(near_nominal_LINES 7074000 "cal 7074000.007" 750000)
+set(near_nominal_OPTIONS ${tune})
+set(near_nominal_CHECK ${check} near)
+set(near_nominal_EEPROM 01004E5349060000001B4E53490600000062)
