@@ -10,16 +10,27 @@
 #   one frequency change (plan_clock, both encode_divider_params, both
 #     register blocks): 5500 cycles at the median, 10000 at most, 2048 bytes
 #   one exact frequency change (plan_clock_exact, both encode_divider_params,
-#     both register blocks): 10000 cycles at the median, 40000 at most,
-#     4096 bytes (the closest fraction's walk is a loop that keeps the
-#     stack flat, at some cost in flash)
+#     both register blocks): 10000 cycles at the median, 80000 at most (the
+#     walk for a candidate within half a millihertz may try several), 5632
+#     bytes (the closest fraction's walk is a loop that keeps the stack
+#     flat, at some cost in flash; the within test takes 64-bit products)
 #   one retune step (plan_retune, the PLL's encode_divider_params and
-#     register block): 17000 cycles at the median, 40000 at most, 5120 bytes;
+#     register block): 17000 cycles at the median, 40000 at most, 6656 bytes;
 #     most close steps need a closest fraction, a continued fraction of a
 #     dozen steps or more
+#   one exact frequency change in millihertz (plan_clock_exact of two
+#     frequencies, as above), over a table of calibrated references and
+#     millihertz outputs: 100000 cycles at the median, and at most 40000 plus
+#     25000 for each candidate divider that the plan walks, 11264 bytes
+#     (its 64-bit steps are long on a core of 8-bit registers)
+#   one retune step in millihertz (plan_retune of two frequencies, as
+#     above), over the same table: 60000 cycles at the median, 15360 bytes
+#     (the kept divider's ratio and, where the divider must change, the
+#     exact plan)
 #   one whole-chip configuration of three outputs (plan_outputs and
-#     configuration_writes): 9000000 cycles at most, 10240 bytes; a Timer1
-#     interrupt counts its overflows, so the figures take 32 bits
+#     configuration_writes): 9000000 cycles at most, 10240 bytes
+# Where a path can take longer than Timer1's 65536-cycle period, an
+# interrupt counts the overflows, so that the figures take 32 bits.
 cmake_minimum_required(VERSION 3.25)
 
 function(flash program result)
@@ -37,7 +48,7 @@ set(over "")
 
 # measure(<what> <cycles program> <header> <median limit> <max limit>
 #         <flash without> <flash with> <flash limit> [<simavr_run options>...]):
-# a median limit of 0 sets none; the options go to simavr_run (--cycles N
+# a limit of 0 sets none; the options go to simavr_run (--cycles N
 # for a program that runs longer than a simulated second). The program
 # prints lines of "<cycles> <operands...> <name>".
 function(measure what program header median_limit max_limit without with flash_limit)
@@ -69,16 +80,45 @@ function(measure what program header median_limit max_limit without with flash_l
             set(over "${over}${what}: median ${median} cycles\n" PARENT_SCOPE)
         endif()
     endif()
-    if(most GREATER max_limit)
-        set(over "${over}${what}: ${most} cycles\n" PARENT_SCOPE)
+    set(max_note "")
+    if(max_limit GREATER 0)
+        set(max_note " (limit ${max_limit})")
+        if(most GREATER max_limit)
+            set(over "${over}${what}: ${most} cycles\n" PARENT_SCOPE)
+        endif()
     endif()
     if(added GREATER flash_limit)
         set(over "${over}${what}: ${added} bytes\n" PARENT_SCOPE)
     endif()
+    set(table "${table}" PARENT_SCOPE)
     message("${what}\n\ncycles  ${header}\n${table}\n"
-        "cycles over ${n}: min ${least}, median ${median}${median_note}, max ${most} (limit ${max_limit})\n"
+        "cycles over ${n}: min ${least}, median ${median}${median_note}, max ${most}${max_note}\n"
         "flash added to a program with no division of its own: ${added} bytes "
         "(${flash_without} without, ${flash_with} with; limit ${flash_limit})\n")
+endfunction()
+
+# walk_limit(<what> <base> <each>): every row of the table that measure()
+# ran last, "<cycles> <candidates> ...", within base + each * candidates.
+function(walk_limit what base each)
+    string(REGEX MATCHALL "[^\n]+" rows "${table}")
+    set(worst 0)
+    foreach(row IN LISTS rows)
+        if(NOT row MATCHES "^([0-9]+) ([0-9]+) ")
+            message(FATAL_ERROR "a row of ${what} without its candidates: ${row}")
+        endif()
+        math(EXPR limit "${base} + ${each} * ${CMAKE_MATCH_2}")
+        math(EXPR share "${CMAKE_MATCH_1} * 1000 / ${limit}")
+        if(share GREATER worst)
+            set(worst ${share})
+        endif()
+        if(CMAKE_MATCH_1 GREATER limit)
+            set(over "${over}${what}: ${row} (limit ${limit})\n" PARENT_SCOPE)
+        endif()
+    endforeach()
+    math(EXPR whole "${worst} / 10")
+    math(EXPR tenth "${worst} % 10")
+    message("the row nearest its limit of ${base} + ${each} per candidate: "
+        "${whole}.${tenth}% of it\n")
 endfunction()
 
 message("ATmega328P at 16 MHz, built as the Arduino core builds a sketch; cycles counted by Timer1\n")
@@ -90,6 +130,14 @@ measure("one exact frequency change: plan_clock_exact, both encode_divider_param
     exact_cycles "reference output" 10000 80000 plan_flash_without_change exact_flash_with_change 5632)
 measure("one retune step: plan_retune, the PLL's encode_divider_params and register block"
     retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 6656)
+measure("one exact frequency change in millihertz: plan_clock_exact, both encode_divider_params, both register blocks"
+    millihertz_cycles "candidates reference output" 100000 0
+    millihertz_flash_without_change millihertz_flash_with_change 11264 --cycles 1600000000)
+walk_limit("one exact frequency change in millihertz" 40000 25000)
+measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_params and register block"
+    millihertz_retune_cycles "reference from output" 60000 0
+    millihertz_retune_flash_without_step millihertz_retune_flash_with_step 15360
+    --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
     outputs_cycles "reference output_0 output_1 output_2" 0 9000000
     outputs_flash_without_configuration outputs_flash_with_configuration 10240

@@ -245,8 +245,10 @@ constexpr U plan_gcd_euclid(U x, U y) noexcept
 // gcd(x, y) << shift, by halving and subtracting (Stein's algorithm): for a
 // small core, which shifts and subtracts in a few cycles a byte and divides
 // 32 bits in hundreds of cycles. At most one step for each bit of x and y.
+// Out of line: in 64 bits its steps cost a small core a quarter of a
+// kilobyte of flash at each place it is called.
 template <typename U>
-constexpr U plan_gcd_halving(U x, U y, uint8_t shift = 0U) noexcept
+[[gnu::noinline]] constexpr U plan_gcd_halving(U x, U y, uint8_t shift = 0U) noexcept
 {
     return x == 0U   ? static_cast<U>(y << shift)
            : y == 0U ? static_cast<U>(x << shift)

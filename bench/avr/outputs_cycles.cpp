@@ -2,13 +2,12 @@
 // configuration_writes for a request of three outputs, a line per request:
 // "<cycles> <reference> <output 0> <output 1> <output 2> <name>".
 
-#include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/pgmspace.h>
 #include <stdint.h>
 #include <string.h>
 
-#include "measure.h"
+#include "long_count.h"
 #include "plan/outputs.h"
 #include "registers/configuration.h"
 
@@ -47,44 +46,6 @@ const configuration configurations[] PROGMEM = {
     {"slowest_found", 13924931U, {1127663U, 12965013U, 13162971U}, {N, N, N}},
 };
 
-volatile uint16_t overflows;
-
-}  // namespace
-
-// Timer1 sets its overflow flag every 65536 cycles; the interrupt counts the
-// overflows, so that a count of 32 bits is overflows * 65536 + TCNT1. Each
-// interrupt adds its own few dozen cycles to what is measured: under 0.1%.
-ISR(TIMER1_OVF_vect)
-{
-    overflows = static_cast<uint16_t>(overflows + 1U);
-}
-
-namespace {
-
-// The cycles from start to now, interrupts off: an overflow that is pending
-// while TCNT1 has wrapped to a low count is not counted yet.
-uint32_t cycles_since(uint16_t start)
-{
-    cli();
-    const uint16_t end = TCNT1;
-    uint32_t wraps = overflows;
-    if ((TIFR1 & _BV(TOV1)) != 0U && end < 0x8000U) {
-        ++wraps;
-    }
-    TIMSK1 = 0U;
-    return (wraps << 16U) + end - start;
-}
-
-uint16_t start_counting()
-{
-    TCNT1 = 0U;
-    TIFR1 = _BV(TOV1);
-    overflows = 0U;
-    TIMSK1 = _BV(TOIE1);
-    sei();
-    return TCNT1;
-}
-
 // The request reaches the calls, and their writes leave them, through asm
 // statements that the compiler cannot see into.
 uint32_t cycles_of_configuration(const outputs_request& request)
@@ -97,19 +58,6 @@ uint32_t cycles_of_configuration(const outputs_request& request)
         configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));
     __asm__ volatile("" : : "m"(writes) : "memory");
     return cycles_since(start);
-}
-
-uint32_t cycles_of_nothing_long()
-{
-    const uint16_t start = start_counting();
-    __asm__ volatile("" : : : "memory");
-    return cycles_since(start);
-}
-
-void put_space_number(uint32_t value)
-{
-    serial_put(' ');
-    put_number(serial_put, value);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The flash that one frequency change adds to a program: built with
 // WITH_CALL 0 and 1, the two differ by PLAN (plan_clock, or
 // plan_clock_exact), both encode_divider_params, both register blocks and
-// the helpers they need.
+// the helpers they need. With MILLIHERTZ 1 the operands are frequencies
+// (64 bits) and PLAN plan_clock_exact of two frequencies.
 
 #include <stdint.h>
 
+#include "operands.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 
@@ -15,13 +17,22 @@ using namespace fracdiv;
 #endif
 
 // Operands that the compiler cannot know, and results it must keep.
+#if MILLIHERTZ
+volatile uint64_t operands[2];
+#else
 volatile uint32_t operands[2];
+#endif
 volatile uint8_t bytes[17];
 
 int main()
 {
+#if MILLIHERTZ
+    const frequency reference_hz{operands[0]};
+    const frequency output_hz{operands[1]};
+#else
     const uint32_t reference_hz = operands[0];
     const uint32_t output_hz = operands[1];
+#endif
 #if WITH_CALL
     const clock_plan plan = PLAN(reference_hz, output_hz);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
@@ -35,8 +46,8 @@ int main()
     bytes[16] = plan.ok ? 1U : 0U;
 #else
     for (uint8_t i = 0U; i < 8U; ++i) {
-        bytes[i] = static_cast<uint8_t>(reference_hz >> i);
-        bytes[8U + i] = static_cast<uint8_t>(output_hz >> i);
+        bytes[i] = static_cast<uint8_t>(bits(reference_hz) >> i);
+        bytes[8U + i] = static_cast<uint8_t>(bits(output_hz) >> i);
     }
     bytes[16] = 0U;
 #endif

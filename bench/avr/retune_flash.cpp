@@ -1,9 +1,11 @@
 // The flash that one retune step adds to a program: built with WITH_CALL 0
 // and 1, the two differ by plan_retune, the PLL block's
-// encode_divider_params and pll_registers, and the helpers they need.
+// encode_divider_params and pll_registers, and the helpers they need. With
+// MILLIHERTZ 1 the reference and the output are frequencies (64 bits).
 
 #include <stdint.h>
 
+#include "operands.h"
 #include "plan/plan.h"
 #include "registers/registers.h"
 
@@ -12,6 +14,9 @@ using namespace fracdiv;
 // Operands that the compiler cannot know (the plan held, the reference and
 // the new output), and results it must keep.
 volatile uint32_t operands[8];
+#if MILLIHERTZ
+volatile uint64_t frequencies[2];
+#endif
 volatile uint8_t bytes[9];
 
 int main()
@@ -25,10 +30,15 @@ int main()
                                 0U,
                                 false,
                                 false};
-    const uint32_t reference_hz = operands[6];
-    const uint32_t output_hz = operands[7];
+#if MILLIHERTZ
+    const frequency reference{frequencies[0]};
+    const frequency output{frequencies[1]};
+#else
+    const uint32_t reference = operands[6];
+    const uint32_t output = operands[7];
+#endif
 #if WITH_CALL
-    const clock_plan plan = plan_retune(current, reference_hz, output_hz);
+    const clock_plan plan = plan_retune(current, reference, output);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
     for (uint8_t i = 0U; i < 8U; ++i) {
         bytes[i] = pll.value[i];
@@ -36,9 +46,9 @@ int main()
     bytes[8] = plan.ok ? 1U : 0U;
 #else
     for (uint8_t i = 0U; i < 8U; ++i) {
-        bytes[i] = static_cast<uint8_t>((reference_hz >> i) ^ (output_hz >> i) ^ current.pll.a ^
-                                        current.pll.b ^ current.pll.c ^ current.output.a ^
-                                        current.r_div_log2);
+        bytes[i] = static_cast<uint8_t>((bits(reference) >> i) ^ (bits(output) >> i) ^
+                                        current.pll.a ^ current.pll.b ^ current.pll.c ^
+                                        current.output.a ^ current.r_div_log2);
     }
     bytes[8] = current.ok ? 1U : 0U;
 #endif
