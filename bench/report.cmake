@@ -20,6 +20,9 @@
 #   one whole-chip configuration of three outputs (plan_outputs and
 #     configuration_writes): 9000000 cycles at most, 10240 bytes; a Timer1
 #     interrupt counts its overflows, so the figures take 32 bits
+#   the same in millihertz (calibrated references, outputs with fractions
+#     of a hertz): 1000000 cycles at the median, 40000000 at most, 16384
+#     bytes (the flash is the same program's: plan_outputs holds both)
 cmake_minimum_required(VERSION 3.25)
 
 function(flash program result)
@@ -93,6 +96,10 @@ measure("one retune step: plan_retune, the PLL's encode_divider_params and regis
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
     outputs_cycles "reference output_0 output_1 output_2" 0 9000000
     outputs_flash_without_configuration outputs_flash_with_configuration 10240
+    --cycles 1600000000)
+measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
+    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1000000 40000000
+    outputs_flash_without_configuration outputs_flash_with_configuration 16384
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

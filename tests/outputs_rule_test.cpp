@@ -110,34 +110,43 @@ INSTANTIATE_TEST_SUITE_P(Rule, OutputsRows, testing::ValuesIn(outputs_cases::out
 using outputs_cases::single_row;
 
 const single_row single_rows[] = {
-    {"vfo_7074_khz_from_25_mhz_on_0", 25000000U, 7074000U, 0U},
-    {"ten_mhz_from_27_mhz_on_5", 27000000U, 10000000U, 5U},
-    {"lowest_output_on_3", 25000000U, 2500U, 3U},
-    {"highest_output_divide_by_4_on_1", 26000000U, 200000000U, 1U},
-    {"at_150_mhz_divider_6", 40000000U, 150000000U, 2U},
-    {"just_above_150_mhz_from_27_mhz", 27000000U, 150000001U, 4U},
-    {"inexact_from_an_odd_reference", 10000019U, 14200000U, 0U},
-    {"output_below_range_alone", 25000000U, 2499U, 0U},
+    {"vfo_7074_khz_from_25_mhz_on_0", hertz(25000000U), hertz(7074000U), 0U},
+    {"ten_mhz_from_27_mhz_on_5", hertz(27000000U), hertz(10000000U), 5U},
+    {"lowest_output_on_3", hertz(25000000U), hertz(2500U), 3U},
+    {"highest_output_divide_by_4_on_1", hertz(26000000U), hertz(200000000U), 1U},
+    {"at_150_mhz_divider_6", hertz(40000000U), hertz(150000000U), 2U},
+    {"just_above_150_mhz_from_27_mhz", hertz(27000000U), hertz(150000001U), 4U},
+    {"inexact_from_an_odd_reference", hertz(10000019U), hertz(14200000U), 0U},
+    {"output_below_range_alone", hertz(25000000U), hertz(2499U), 0U},
 };
 
-void expect_single_is_exact_plan(std::uint32_t reference_hz, std::uint32_t output_hz, std::size_t n)
+void expect_single_is_exact_plan(frequency reference, frequency output, std::size_t n)
 {
     outputs_request request = {
-        reference_hz,
-        {0U, 0U, 0U, 0U, 0U, 0U},
+        reference,
+        {},
         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
-    element(request.output_hz, n) = output_hz;
-    const clock_plan exact = plan_clock_exact(reference_hz, output_hz);
+    element(request.output, n) = output;
+    const clock_plan exact = plan_clock_exact(reference, output);
     outputs_plan expected = outputs_cases::NO_PLAN_FOR_OUTPUTS;
     if (exact.ok) {
         expected.ok = true;
         expected.pll_used[0] = true;
         expected.pll[0] = exact.pll;
-        // plan_clock_exact's achieved output is numerator / denominator hertz.
-        const bool is_exact = outputs_brute::compare_products(exact.output_numerator, 1U, output_hz,
-                                                              exact.output_denominator) == 0;
-        element(expected.output, n) = output_setting{
-            true, false, exact.output, true, exact.r_div_log2, exact.divide_by_4, 0U, is_exact};
+        // plan_clock_exact's achieved output is numerator / denominator
+        // millihertz.
+        const bool is_exact =
+            outputs_brute::compare_products(exact.output_numerator, 1U, output.millihertz,
+                                            exact.output_denominator) == 0;
+        element(expected.output, n) = output_setting{true,
+                                                     false,
+                                                     exact.output,
+                                                     true,
+                                                     exact.r_div_log2,
+                                                     exact.divide_by_4,
+                                                     0U,
+                                                     is_exact,
+                                                     exact.within_half_millihertz};
     }
     expect_same_plan(plan_outputs(request), expected);
 }
@@ -147,7 +156,7 @@ class SingleOutputs : public testing::TestWithParam<single_row> {};
 TEST_P(SingleOutputs, PlanIsPlanClockExacts)
 {
     const single_row& row = GetParam();
-    expect_single_is_exact_plan(row.reference_hz, row.output_hz, row.n);
+    expect_single_is_exact_plan(row.reference, row.output, row.n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, SingleOutputs, testing::ValuesIn(single_rows), row_name<single_row>);
@@ -159,10 +168,14 @@ TEST(SingleOutputSample, PlanIsPlanClockExacts)
     cases::sample random;
     for (std::uint32_t i = 0U; i < 2000U; ++i) {
         const outputs_request drawn = outputs_cases::sample_request(random, i);
-        const std::uint32_t hz = outputs_cases::sample_output_hz(random, 0U);
-        SCOPED_TRACE("reference " + std::to_string(drawn.reference_hz) + ", output " +
-                     std::to_string(i % OUTPUT_COUNT) + " at " + std::to_string(hz));
-        expect_single_is_exact_plan(drawn.reference_hz, hz, i % OUTPUT_COUNT);
+        const frequency whole = hertz(outputs_cases::sample_output_hz(random, 0U));
+        // Every other output with a fraction of a hertz.
+        const frequency output =
+            i % 2U == 0U ? whole : outputs_cases::sample_fraction(random, whole);
+        SCOPED_TRACE("reference " + std::to_string(drawn.reference.millihertz) + " mHz, output " +
+                     std::to_string(i % OUTPUT_COUNT) + " at " + std::to_string(output.millihertz) +
+                     " mHz");
+        expect_single_is_exact_plan(drawn.reference, output, i % OUTPUT_COUNT);
         if (HasFailure()) {
             break;
         }
