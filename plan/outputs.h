@@ -129,11 +129,14 @@ struct outputs_plan {
 
 // The search, in the steps below.
 //
-// A request whose frequencies are all whole hertz is searched in 32-bit
-// hertz, as fast as the rule in whole hertz was; any other in 64-bit
-// millihertz. The steps are templates over the unit U, uint32_t hertz or
-// uint64_t millihertz, and each names the bounds that its arithmetic keeps
-// in both. The ranges are the chip's in hertz times the unit's scale.
+// Every value of the search is a 64-bit number of one unit, chosen at run
+// time: hertz for a request whose frequencies are all whole hertz, else
+// millihertz (outputs_unit). In hertz every frequency fits 32 bits, and the
+// divisions, remainders and gcds of the search take 32 bits wherever their
+// operands fit (outputs_quotient, outputs_remainder, outputs_gcd): a small
+// core divides 64 bits in thousands of cycles and 32 bits in hundreds. One
+// search for both units keeps the flash of one. The steps name the bounds
+// of their products in millihertz, the larger unit's.
 //
 // Rule 6's order is lexicographic in (even integer dividers, outputs within
 // half a millihertz, exact outputs), and the three counts are sums over the
@@ -160,11 +163,11 @@ struct outputs_plan {
 // only where the PLL is inexact and its outputs could still win is the
 // PLL's closest fraction formed. An output that is not exact is counted
 // within half a millihertz only where that count could still bring the V
-// to the best so far: for the even integer dividers of an inexact PLL from
-// the PLL's closest fraction, for a fractional divider from its own. The
-// walk stops at the first V that reaches the bound of its set: 64 times
-// the largest group of its outputs each two of which share a candidate V,
-// plus 9 for each of its outputs.
+// to the best so far: the even integer dividers of an inexact PLL from the
+// PLL's closest fraction's gap, a fractional divider from its own closest
+// fraction's. The walk stops at the first V that reaches the bound of its
+// set: 64 times the largest group of its outputs each two of which share a
+// candidate V, plus 9 for each of its outputs.
 //
 // The splits use the same bounds: a split is skipped where its two bounds
 // together fall short of the best so far, and each PLL's walk is given the
@@ -179,12 +182,10 @@ struct outputs_plan {
 // The cost grows with the candidates of the outputs, about 300 MHz / 2m
 // each (16 for 10 MHz, 300 for 500 kHz), walked once for each set of
 // outputs the output is in (4 sets of 3 outputs, 32 of 6), and with how
-// rarely they make the PLL exact. On an ATmega328P at 16 MHz, of 15000
-// random sets of three outputs from 10, 20, 24, 25, 26, 27, 30 and 40 MHz
-// crystals the slowest took 3.1 million cycles (0.2 s); of 15000 more, a
-// quarter of them from references anywhere in 10 MHz to 40 MHz, the slowest
-// took 6.6 million, from a prime reference. The benchmark's table holds the
-// figures of the millihertz path too.
+// rarely they make the PLL exact; in millihertz, where almost none is
+// exact, with the closest fractions that tell which outputs are within
+// half a millihertz. bench/avr/outputs_cycles.cpp measures both units on an
+// ATmega328P.
 //
 // Where a step keeps large records in its frame, the steps it calls are
 // kept out of line ([[gnu::noinline]], which GCC and Clang take): a small
@@ -294,10 +295,12 @@ struct outputs_output {
     uint64_t last;        // the highest; below first where it has none
     uint64_t rest;        // reference / gcd(m, reference)
     uint64_t part;        // m / gcd(m, reference): reference / m = rest / part
+    uint64_t shared;      // gcd(m, reference)
     uint64_t exact_from;  // no V of its progression below this makes the PLL exact
     uint64_t low;         // 8m, or none above 150 MHz: a fractional divider needs V above it
     uint64_t high;        // 2048m: and below this
     uint32_t need;        // ceil(rest / FRAC_DENOMINATOR): 39 at most in hertz, 38147 in mHz
+    uint16_t d_first;     // first / m
     uint8_t r_div_log2;   // plan_clock_exact's
 };
 
@@ -331,9 +334,11 @@ struct outputs_output {
             last = 0U;
         }
     }
+    o.d_first = static_cast<uint16_t>(first);
     o.first = first <= last ? first * o.m : OUTPUTS_NONE;
     o.last = first <= last ? last * o.m : 0U;
     const uint64_t g = outputs_gcd(reference, o.m);
+    o.shared = g;
     o.rest = outputs_quotient(reference, g);
     o.part = outputs_quotient(o.m, g);
     o.need = static_cast<uint32_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
@@ -525,7 +530,7 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
             const uint64_t quotient = p / q;
             a = quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U
                                             : static_cast<uint32_t>(quotient);
-            rest = p % q;
+            rest = p - quotient * q;
         } else {
             a = static_cast<uint32_t>(p) / static_cast<uint32_t>(q);
             rest = static_cast<uint32_t>(p) % static_cast<uint32_t>(q);
@@ -605,8 +610,9 @@ struct outputs_ratio {
                                                       uint64_t denominator,
                                                       uint64_t reference) noexcept
 {
-    const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
-    const uint64_t remainder = outputs_remainder(numerator, denominator);
+    const uint64_t quotient = outputs_quotient(numerator, denominator);
+    const auto whole = static_cast<uint32_t>(quotient);
+    const uint64_t remainder = numerator - quotient * denominator;
     // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
     // Arduino core builds) gives that the value 0/1 where remainder is not 0.
     closest_fractions f{0U, 1U, 0U, 1U};
@@ -691,16 +697,17 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 }
 
 // The even integer dividers of members within half a millihertz on an
-// inexact PLL, whose ratio for V is pll, times OUTPUTS_PER_WITHIN.
+// inexact PLL, whose ratio for V is pll, its VCO gap / c from V, times
+// OUTPUTS_PER_WITHIN; d[n] is output n's divider V / m.
 [[gnu::noinline]] inline int outputs_members_within(const outputs_search& s, uint8_t members,
-                                                    uint64_t v, const outputs_ratio& pll) noexcept
+                                                    const uint16_t* d, const outputs_ratio& pll,
+                                                    uint64_t gap) noexcept
 {
     int score = 0;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         const outputs_output& o = s.output[n];
         if ((members & outputs_bit(n)) != 0U &&
-            outputs_within(s.unit, pll.gap, pll.ratio.c,
-                           static_cast<uint32_t>(outputs_quotient(v, o.m)), o.r_div_log2)) {
+            outputs_within(s.unit, gap, pll.ratio.c, d[n], o.r_div_log2)) {
             score += OUTPUTS_PER_WITHIN;
         }
     }
@@ -753,7 +760,8 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 }
 
 // The score of V for the outputs of set, given the outputs of set whose
-// progressions hold V (members, output k among them), or a score below
+// progressions hold V (members, output k among them; d[n] is V / m for
+// each of them), or a score below
 // floor where V is not allowed or cannot reach floor. The PLL is exact when
 // V / reference = d * (m / g) / rest, g = gcd(m, reference), has a
 // denominator of at most FRAC_DENOMINATOR: rest / gcd(d, rest), for d = V
@@ -766,7 +774,8 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 // fractional divider's). Each is formed only where the score could still
 // reach floor with it.
 [[gnu::noinline]] inline int outputs_score(const outputs_search& s, uint8_t set, uint8_t members,
-                                           uint8_t k, uint64_t v, int floor) noexcept
+                                           uint8_t k, uint64_t v, const uint16_t* d,
+                                           int floor) noexcept
 {
     const auto others = static_cast<uint8_t>(set & ~members);
     const uint16_t near = outputs_near(s, others, v);
@@ -781,9 +790,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     }
     const outputs_output& g = s.output[k];
     const bool pll_exact =
-        v >= g.exact_from &&
-        (g.need <= 1U ||
-         outputs_divider_gcd(static_cast<uint32_t>(outputs_quotient(v, g.m)), g.rest) >= g.need);
+        v >= g.exact_from && (g.need <= 1U || outputs_divider_gcd(d[k], g.rest) >= g.need);
     if (!pll_exact && score + OUTPUTS_PER_WITHIN * count + OUTPUTS_PER_EXACT * fractional < floor) {
         return -1;
     }
@@ -794,9 +801,14 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     if (pll_exact) {
         score += OUTPUTS_PER_EXACT * count;
     } else {
-        pll = outputs_pll_ratio(s, v);
+        // V / reference is d * part / rest for output k, whose gcd(m,
+        // reference) divides both: the same ratio as from V and the
+        // reference, from a smaller denominator (within 32 bits from a
+        // calibrated reference in millihertz, where gcd(m, reference) is
+        // rarely 1), its gap shared times smaller, below rest.
+        pll = outputs_nearer(s.unit, d[k] * g.part, g.rest, s.reference);
         vco_times_c = s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
-        score += outputs_members_within(s, members, v, pll);
+        score += outputs_members_within(s, members, d, pll, pll.gap * g.shared);
     }
     // The fractional outputs that are exact, then, where they can still
     // reach floor, those within half a millihertz; a divider is formed
@@ -820,6 +832,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                                                       int floor) noexcept
 {
     uint64_t next[OUTPUT_COUNT] = {};
+    uint16_t d[OUTPUT_COUNT] = {};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
@@ -832,7 +845,8 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                                          o.exact_from}
                            : outputs_vco{false, -1, 0U};
             }
-            next[n] = s.output[n].first;
+            next[n] = o.first;
+            d[n] = o.d_first;
         }
     }
     const int bound = outputs_bound(s, set);
@@ -856,12 +870,13 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         if (members == 0U) {
             return best;
         }
+        const int score = outputs_score(s, set, members, k, v, d, floor);
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
             if ((members & outputs_bit(n)) != 0U) {
                 next[n] += 2U * s.output[n].m;
+                d[n] = static_cast<uint16_t>(d[n] + 2U);
             }
         }
-        const int score = outputs_score(s, set, members, k, v, floor);
         if (score >= floor) {
             best = outputs_vco{true, score, v};
             if (score == bound) {
