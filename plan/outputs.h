@@ -295,12 +295,8 @@ struct outputs_output {
     uint64_t last;        // the highest; below first where it has none
     uint64_t rest;        // reference / gcd(m, reference)
     uint64_t part;        // m / gcd(m, reference): reference / m = rest / part
-    uint64_t shared;      // gcd(m, reference)
     uint64_t exact_from;  // no V of its progression below this makes the PLL exact
-    uint64_t low;         // 8m, or none above 150 MHz: a fractional divider needs V above it
-    uint64_t high;        // 2048m: and below this
     uint32_t need;        // ceil(rest / FRAC_DENOMINATOR): 39 at most in hertz, 38147 in mHz
-    uint16_t d_first;     // first / m
     uint8_t r_div_log2;   // plan_clock_exact's
 };
 
@@ -320,8 +316,6 @@ struct outputs_output {
         ++o.r_div_log2;
     }
     o.m = output << o.r_div_log2;
-    o.low = o.m > unit.above_4 ? OUTPUTS_NONE : OUTPUT_FRACTIONAL_MIN * o.m;
-    o.high = o.m << OUTPUTS_DIVIDER_MAX_LOG2;
     uint32_t first = o.m > unit.above_4 ? 4U
                                         : plan_even_from_6(static_cast<uint32_t>(
                                               outputs_quotient(unit.vco_min + o.m - 1U, o.m)));
@@ -334,11 +328,9 @@ struct outputs_output {
             last = 0U;
         }
     }
-    o.d_first = static_cast<uint16_t>(first);
     o.first = first <= last ? first * o.m : OUTPUTS_NONE;
     o.last = first <= last ? last * o.m : 0U;
     const uint64_t g = outputs_gcd(reference, o.m);
-    o.shared = g;
     o.rest = outputs_quotient(reference, g);
     o.part = outputs_quotient(o.m, g);
     o.need = static_cast<uint32_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
@@ -530,7 +522,7 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
             const uint64_t quotient = p / q;
             a = quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U
                                             : static_cast<uint32_t>(quotient);
-            rest = p - quotient * q;
+            rest = p % q;
         } else {
             a = static_cast<uint32_t>(p) / static_cast<uint32_t>(q);
             rest = static_cast<uint32_t>(p) % static_cast<uint32_t>(q);
@@ -610,9 +602,8 @@ struct outputs_ratio {
                                                       uint64_t denominator,
                                                       uint64_t reference) noexcept
 {
-    const uint64_t quotient = outputs_quotient(numerator, denominator);
-    const auto whole = static_cast<uint32_t>(quotient);
-    const uint64_t remainder = numerator - quotient * denominator;
+    const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
+    const uint64_t remainder = outputs_remainder(numerator, denominator);
     // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
     // Arduino core builds) gives that the value 0/1 where remainder is not 0.
     closest_fractions f{0U, 1U, 0U, 1U};
@@ -671,11 +662,10 @@ inline bool outputs_fractional_within(const outputs_unit& unit, const outputs_ra
     return x.exact || outputs_within(unit, x.gap, c, x.ratio.a * x.ratio.c + x.ratio.b, r_div_log2);
 }
 
-// Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m: low
-// < V < high) lie so near a bound of that range at V that an inexact PLL,
-// whose achieved VCO lies within PLAN_VCO_SLACK_HZ of V, needs its divider
-// formed to see that it lies within the range; OUTPUTS_NOT_ALLOWED where
-// one lies outside the range.
+// Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m) lie so near a bound of that
+// range at V that an inexact PLL, whose achieved VCO lies within PLAN_VCO_SLACK_HZ of V, needs its
+// divider formed to see that it lies within the range; OUTPUTS_NOT_ALLOWED where one lies outside
+// the range.
 constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 
 [[gnu::noinline]] inline uint16_t outputs_near(const outputs_search& s, uint8_t others,
@@ -684,11 +674,12 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     uint16_t near = 0U;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((others & outputs_bit(n)) != 0U) {
-            const outputs_output& o = s.output[n];
-            if (v <= o.low || v >= o.high) {
+            const uint64_t low = OUTPUT_FRACTIONAL_MIN * s.output[n].m;
+            const uint64_t high = s.output[n].m << OUTPUTS_DIVIDER_MAX_LOG2;
+            if (s.output[n].m > s.unit.above_4 || v <= low || v >= high) {
                 return OUTPUTS_NOT_ALLOWED;
             }
-            if (v - o.low < s.unit.slack || o.high - v <= s.unit.slack) {
+            if (v - low < s.unit.slack || high - v <= s.unit.slack) {
                 near = static_cast<uint16_t>(near | outputs_bit(n));
             }
         }
@@ -697,17 +688,16 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 }
 
 // The even integer dividers of members within half a millihertz on an
-// inexact PLL, whose ratio for V is pll, its VCO gap / c from V, times
-// OUTPUTS_PER_WITHIN; d[n] is output n's divider V / m.
+// inexact PLL, whose ratio for V is pll, times OUTPUTS_PER_WITHIN.
 [[gnu::noinline]] inline int outputs_members_within(const outputs_search& s, uint8_t members,
-                                                    const uint16_t* d, const outputs_ratio& pll,
-                                                    uint64_t gap) noexcept
+                                                    uint64_t v, const outputs_ratio& pll) noexcept
 {
     int score = 0;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         const outputs_output& o = s.output[n];
         if ((members & outputs_bit(n)) != 0U &&
-            outputs_within(s.unit, gap, pll.ratio.c, d[n], o.r_div_log2)) {
+            outputs_within(s.unit, pll.gap, pll.ratio.c,
+                           static_cast<uint32_t>(outputs_quotient(v, o.m)), o.r_div_log2)) {
             score += OUTPUTS_PER_WITHIN;
         }
     }
@@ -760,8 +750,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 }
 
 // The score of V for the outputs of set, given the outputs of set whose
-// progressions hold V (members, output k among them; d[n] is V / m for
-// each of them), or a score below
+// progressions hold V (members, output k among them), or a score below
 // floor where V is not allowed or cannot reach floor. The PLL is exact when
 // V / reference = d * (m / g) / rest, g = gcd(m, reference), has a
 // denominator of at most FRAC_DENOMINATOR: rest / gcd(d, rest), for d = V
@@ -774,8 +763,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 // fractional divider's). Each is formed only where the score could still
 // reach floor with it.
 [[gnu::noinline]] inline int outputs_score(const outputs_search& s, uint8_t set, uint8_t members,
-                                           uint8_t k, uint64_t v, const uint16_t* d,
-                                           int floor) noexcept
+                                           uint8_t k, uint64_t v, int floor) noexcept
 {
     const auto others = static_cast<uint8_t>(set & ~members);
     const uint16_t near = outputs_near(s, others, v);
@@ -790,7 +778,9 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     }
     const outputs_output& g = s.output[k];
     const bool pll_exact =
-        v >= g.exact_from && (g.need <= 1U || outputs_divider_gcd(d[k], g.rest) >= g.need);
+        v >= g.exact_from &&
+        (g.need <= 1U ||
+         outputs_divider_gcd(static_cast<uint32_t>(outputs_quotient(v, g.m)), g.rest) >= g.need);
     if (!pll_exact && score + OUTPUTS_PER_WITHIN * count + OUTPUTS_PER_EXACT * fractional < floor) {
         return -1;
     }
@@ -801,14 +791,9 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     if (pll_exact) {
         score += OUTPUTS_PER_EXACT * count;
     } else {
-        // V / reference is d * part / rest for output k, whose gcd(m,
-        // reference) divides both: the same ratio as from V and the
-        // reference, from a smaller denominator (within 32 bits from a
-        // calibrated reference in millihertz, where gcd(m, reference) is
-        // rarely 1), its gap shared times smaller, below rest.
-        pll = outputs_nearer(s.unit, d[k] * g.part, g.rest, s.reference);
+        pll = outputs_pll_ratio(s, v);
         vco_times_c = s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
-        score += outputs_members_within(s, members, d, pll, pll.gap * g.shared);
+        score += outputs_members_within(s, members, v, pll);
     }
     // The fractional outputs that are exact, then, where they can still
     // reach floor, those within half a millihertz; a divider is formed
@@ -832,7 +817,6 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                                                       int floor) noexcept
 {
     uint64_t next[OUTPUT_COUNT] = {};
-    uint16_t d[OUTPUT_COUNT] = {};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
@@ -845,8 +829,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                                          o.exact_from}
                            : outputs_vco{false, -1, 0U};
             }
-            next[n] = o.first;
-            d[n] = o.d_first;
+            next[n] = s.output[n].first;
         }
     }
     const int bound = outputs_bound(s, set);
@@ -870,13 +853,12 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         if (members == 0U) {
             return best;
         }
-        const int score = outputs_score(s, set, members, k, v, d, floor);
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
             if ((members & outputs_bit(n)) != 0U) {
                 next[n] += 2U * s.output[n].m;
-                d[n] = static_cast<uint16_t>(d[n] + 2U);
             }
         }
+        const int score = outputs_score(s, set, members, k, v, floor);
         if (score >= floor) {
             best = outputs_vco{true, score, v};
             if (score == bound) {

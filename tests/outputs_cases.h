@@ -257,6 +257,71 @@ constexpr outputs_row outputs_rows[] CASES_TABLE = {
        {true, true, {648U, 0U, 1U}, true, 0U, false, 0U, true, true},
        {true, false, {792U, 0U, 1U}, true, 4U, false, 0U, true, true},
        OFF, OFF}}},
+    // A calibrated reference in millihertz (25 MHz and 12345 ppb): no V
+    // makes a PLL exact, and the closest fractions bring every output
+    // within half a millihertz at the lowest V of each PLL.
+    {"calibrated_25_mhz_12345_ppb",
+     {millihertz(25000308625U), {millihertz(10000000000U), millihertz(12000000000U), millihertz(7074000000U), {0U}, {0U}, {0U}}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{23U, 1008894U, 1009193U}, {24U, 51845U, 155104U}},
+      {{true, false, {60U, 0U, 1U}, true, 0U, false, 0U, false, true},
+       {true, false, {50U, 0U, 1U}, true, 0U, false, 0U, false, true},
+       {true, true, {86U, 0U, 1U}, true, 0U, false, 0U, false, true},
+       OFF,
+       OFF,
+       OFF}}},
+    // Outputs with half a hertz each: 10137562.5 Hz takes PLL A at 60 times
+    // it, 608.25375 MHz (24 + 6603/20000 of 25 MHz), which 14075562.5 Hz
+    // divides by 43 + 48073/225209; 7075562.5 Hz takes PLL B at divider 86;
+    // every one exact.
+    {"fractions_of_a_hertz_from_25_mhz",
+     {millihertz(25000000000U), {millihertz(14075562500U), millihertz(7075562500U), millihertz(10137562500U), {0U}, {0U}, {0U}}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{24U, 6603U, 20000U}, {24U, 67987U, 200000U}},
+      {{true, false, {43U, 48073U, 225209U}, false, 0U, false, 0U, true, true},
+       {true, true, {86U, 0U, 1U}, true, 0U, false, 0U, true, true},
+       {true, false, {60U, 0U, 1U}, true, 0U, false, 0U, true, true},
+       OFF,
+       OFF,
+       OFF}}},
+    // Whole hertz, where the within count decides: by the order before it,
+    // 71779285 Hz took PLL A's VCO at divider 12 (a fractional divider that
+    // comes out whole, 0.6 mHz off); here it takes PLL B beside 8214499 Hz,
+    // 9 + 124903/804339, within half a millihertz.
+    {"within_decides_from_10_mhz",
+     {millihertz(10000000000U), {{0U}, {0U}, {0U}, millihertz(143558571000U), millihertz(8214499000U), millihertz(71779285000U)}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{86U, 71926U, 532223U}, {65U, 89499U, 125000U}},
+      {OFF,
+       OFF,
+       OFF,
+       {true, false, {6U, 0U, 1U}, true, 0U, false, 0U, false, true},
+       {true, true, {80U, 0U, 1U}, true, 0U, false, 0U, true, true},
+       {true, true, {9U, 124903U, 804339U}, false, 0U, false, 0U, false, true}}}},
+    // Every candidate brings both outputs within half a millihertz; the
+    // exact count then takes 720 (R = 16) and 750 (R = 128), above the
+    // inexact 716 and 746 that the order without it would take.
+    {"exact_decides_after_within_ties",
+     {millihertz(10000000000U), {millihertz(52427420U), {0U}, millihertz(6295037U), {0U}, {0U}, {0U}}, {L, L, L, L, L, L}},
+     {true, {true, true}, {{60U, 154839U, 390625U}, {60U, 135111U, 312500U}},
+      {{true, false, {720U, 0U, 1U}, true, 4U, false, 0U, true, true},
+       OFF,
+       {true, true, {750U, 0U, 1U}, true, 7U, false, 0U, true, true},
+       OFF,
+       OFF,
+       OFF}}},
+    // A quadrature pair at 7074000.5 Hz from a calibrated reference: divider
+    // 86 with bit 6 clear, within half a millihertz, the phase 86.
+    {"quadrature_in_millihertz",
+     {millihertz(25000308625U), {millihertz(7074000500U), millihertz(7074000500U), millihertz(10000000000U), {0U}, {0U}, {0U}}, {L, 0U, L, L, L, L}},
+     {true, {true, true}, {{24U, 149004U, 445771U}, {23U, 1008894U, 1009193U}},
+      {{true, false, {86U, 0U, 1U}, false, 0U, false, 0U, false, true},
+       {true, false, {86U, 0U, 1U}, false, 0U, false, 86U, false, true},
+       {true, true, {60U, 0U, 1U}, true, 0U, false, 0U, false, true},
+       OFF,
+       OFF,
+       OFF}}},
+    // Rule 1 to the millihertz: 40 MHz and 1 mHz.
+    {"reference_a_millihertz_above_range",
+     {millihertz(40000000001U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {L, L, L, L, L, L}},
+     NO_PLAN_FOR_OUTPUTS},
     // Rule 1: each bad request its own row.
     {"reference_below_range",
      {hertz(9999999U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {L, L, L, L, L, L}},
@@ -302,7 +367,7 @@ constexpr bool same_ratio(divider_ratio x, divider_ratio y)
     return x.a == y.a && x.b == y.b && x.c == y.c;
 }
 
-inline bool same_setting(const output_setting& x, const output_setting& y)
+[[gnu::noinline]] inline bool same_setting(const output_setting& x, const output_setting& y)
 {
     return x.on == y.on && x.pll_b == y.pll_b && same_ratio(x.divider, y.divider) &&
            x.integer_mode == y.integer_mode && x.r_div_log2 == y.r_div_log2 &&
@@ -311,7 +376,7 @@ inline bool same_setting(const output_setting& x, const output_setting& y)
 }
 
 // Every field of two plans.
-inline bool same_plan(const outputs_plan& x, const outputs_plan& y)
+[[gnu::noinline]] inline bool same_plan(const outputs_plan& x, const outputs_plan& y)
 {
     bool same = x.ok == y.ok;
     for (unsigned i = 0U; i < 2U; ++i) {
