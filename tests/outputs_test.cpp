@@ -284,6 +284,11 @@ const single_row single_rows[] = {
     {"just_above_150_mhz_from_27_mhz", hertz(27000000U), hertz(150000001U), 0U},
     {"most_candidates_from_27_mhz", hertz(27000000U), hertz(567109U), 1U},
     {"lowest_reference", hertz(10000000U), hertz(7074000U), 2U},
+    // Not exact from any candidate: 25000000.001 Hz and 15610937.5 Hz take
+    // divider 42, the first candidate within half a millihertz, not 40.
+    {"first_within_half_a_millihertz", millihertz(25000000001U), millihertz(15610937500U), 4U},
+    {"calibrated_27_mhz_minus_2100_ppb", calibrated(hertz(27000000U), -2100),
+     millihertz(10136000500U), 1U},
 };
 
 class SingleRows : public testing::TestWithParam<single_row> {};
