@@ -225,6 +225,36 @@ bool further(const outputs_brute::evaluation& x, const outputs_brute::evaluation
     return times(y.gap, x.scale.low) < times(x.gap, y.scale.low);
 }
 
+// A plan that differs from the one before: the rule's, with as many even
+// integer dividers, more outputs within half a millihertz, and no output
+// further off than before.
+void expect_within_decided(const outputs_request& request, const outputs_plan& got,
+                           const outputs_brute::enumerated& before)
+{
+    const outputs_brute::enumerated now =
+        outputs_brute::enumerate(request, outputs_brute::order::rule);
+    ASSERT_TRUE(outputs_cases::same_plan(got, now.plan));
+    unsigned integers[2] = {0U, 0U};
+    unsigned withins[2] = {0U, 0U};
+    unsigned further_off = 0U;
+    bool scales_fit = true;
+    for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        const outputs_brute::evaluation& x = element(now.landed, n);
+        const outputs_brute::evaluation& y = element(before.landed, n);
+        const unsigned on = element(got.output, n).on ? 1U : 0U;
+        scales_fit = scales_fit && x.scale.high == 0U && y.scale.high == 0U;
+        integers[0] += on & static_cast<unsigned>(x.integer);
+        integers[1] += on & static_cast<unsigned>(y.integer);
+        withins[0] += on & static_cast<unsigned>(x.within);
+        withins[1] += on & static_cast<unsigned>(y.within);
+        further_off += on & static_cast<unsigned>(further(x, y));
+    }
+    EXPECT_TRUE(scales_fit);
+    EXPECT_EQ(further_off, 0U) << "outputs land further than before";
+    EXPECT_EQ(integers[0], integers[1]);
+    EXPECT_GT(withins[0], withins[1]);
+}
+
 TEST(WholeHertzSample, PlanIsTheOrderBeforesButWhereTheWithinCountDecides)
 {
     constexpr std::uint32_t REQUESTS = 3000U;
@@ -243,26 +273,7 @@ TEST(WholeHertzSample, PlanIsTheOrderBeforesButWhereTheWithinCountDecides)
         ++decided;
         SCOPED_TRACE("request " + std::to_string(i) + ": " + request_text(request) +
                      "\n  planner: " + plan_text(got) + "\n  before: " + plan_text(before.plan));
-        const outputs_brute::enumerated now =
-            outputs_brute::enumerate(request, outputs_brute::order::rule);
-        ASSERT_TRUE(outputs_cases::same_plan(got, now.plan));
-        unsigned integers[2] = {0U, 0U};
-        unsigned withins[2] = {0U, 0U};
-        for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-            if (!element(got.output, n).on) {
-                continue;
-            }
-            const outputs_brute::evaluation& x = element(now.landed, n);
-            const outputs_brute::evaluation& y = element(before.landed, n);
-            ASSERT_TRUE(x.scale.high == 0U && y.scale.high == 0U);
-            integers[0] += x.integer ? 1U : 0U;
-            integers[1] += y.integer ? 1U : 0U;
-            withins[0] += x.within ? 1U : 0U;
-            withins[1] += y.within ? 1U : 0U;
-            EXPECT_FALSE(further(x, y)) << "output " << n << " lands further than before";
-        }
-        EXPECT_EQ(integers[0], integers[1]);
-        EXPECT_GT(withins[0], withins[1]);
+        expect_within_decided(request, got, before);
     }
     std::cout << REQUESTS << " whole-hertz requests: " << same << " plans as before, " << decided
               << " where the within count decides\n";
