@@ -766,8 +766,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                                            uint8_t k, uint64_t v, int floor) noexcept
 {
     const auto others = static_cast<uint8_t>(set & ~members);
-    const uint16_t near = outputs_near(s, others, v);
-    if ((set & s.quadrature & ~members) != 0U || near == OUTPUTS_NOT_ALLOWED) {
+    if ((set & s.quadrature & ~members) != 0U) {
         return -1;
     }
     const int count = outputs_in(members);
@@ -782,6 +781,11 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         (g.need <= 1U ||
          outputs_divider_gcd(static_cast<uint32_t>(outputs_quotient(v, g.m)), g.rest) >= g.need);
     if (!pll_exact && score + OUTPUTS_PER_WITHIN * count + OUTPUTS_PER_EXACT * fractional < floor) {
+        return -1;
+    }
+    // The range of the fractional outputs, once V can still reach floor.
+    const uint16_t near = outputs_near(s, others, v);
+    if (near == OUTPUTS_NOT_ALLOWED) {
         return -1;
     }
     // The PLL's ratio, formed where it is inexact, and the VCO times its c
