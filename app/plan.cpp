@@ -37,11 +37,11 @@ plan_result plan_chip(const request& wanted)
     const chip_request& chip = wanted.chip;
     plan_result result;
     outputs_request asked{};
-    asked.reference_hz = whole_hertz(pll_reference(wanted));
+    asked.reference = hertz(whole_hertz(pll_reference(wanted)));
     // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): outputs 0 to 5
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
         asked.lags[n] = slot(chip.lags, n);
-        asked.output_hz[n] = slot(chip.output_hz, n);
+        asked.output[n] = hertz(slot(chip.output_hz, n));
     }
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     result.chip = plan_outputs(asked);

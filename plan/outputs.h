@@ -1,6 +1,6 @@
 // A plan for all six outputs of the Si5351 family at once, from one
 // reference: each output's PLL, each used PLL's feedback ratio, and each
-// output's divider, R, mode and phase, exactly.
+// output's divider, R, mode and phase, exactly, in millihertz.
 //
 //   output n = VCO / (divider n * R n),   VCO = reference * feedback ratio
 //
@@ -15,14 +15,16 @@
 // from 10 to 126 with bit 6 clear for both: with b = 0 the fractional engine
 // divides evenly.
 //
-// The rule, so that a plan can be predicted and checked:
+// The rule, so that a plan can be predicted and checked. Every frequency is
+// a number of millihertz, and every range is compared to the millihertz:
 //   1. There is no plan (ok false, every field 0) when the reference lies
-//      outside 10 MHz to 40 MHz, no output is on, an output that is on lies
-//      outside 2.5 kHz to 200 MHz, or a lags entry other than NOT_LAGGING is
-//      bad: m not 0 to 5, m = n, output n or m off, the two at different
-//      frequencies, or m itself lagging another.
-//   2. Each output's R and m = output * R are plan_clock's; m above 150 MHz
-//      takes the divide-by-4 mode.
+//      outside 10 MHz to 40 MHz, no output is on (frequency{0} is off), an
+//      output that is on lies outside 2.5 kHz to 200 MHz, or a lags entry
+//      other than NOT_LAGGING is bad: m not 0 to 5, m = n, output n or m
+//      off, the two at different frequencies, or m itself lagging another.
+//   2. Each output's R and m = output * R are plan_clock_exact's: R the
+//      smallest power of two (1 to 128) that brings m to 500 kHz at least;
+//      m above 150 MHz takes the divide-by-4 mode.
 //   3. PLL A serves the lowest-numbered output that is on; each other output
 //      is on A or B. An output and the outputs that lag it share a PLL.
 //   4. A used PLL aims at a VCO V that is an even multiple of one of its
@@ -44,17 +46,22 @@
 //      within that range, the choice is not allowed.
 //   6. Of all allowed choices (each output's PLL, each used PLL's V), the
 //      plan takes the one with the most outputs with an even integer divider
-//      (quadrature pairs included); among those, the most exact outputs;
-//      then the lowest V of PLL A; then the lowest V of PLL B (PLL B unused
-//      counts as lowest); then the smallest mask of the outputs on PLL B
-//      (bit n for output n).
+//      (quadrature pairs included); among those, the most outputs within
+//      half a millihertz of their wanted frequency (exactly half counts as
+//      within); then the most exact outputs; then the lowest V of PLL A;
+//      then the lowest V of PLL B (PLL B unused counts as lowest); then the
+//      smallest mask of the outputs on PLL B (bit n for output n).
 //   7. If no choice is allowed there is no plan: three outputs above 150 MHz
 //      at three frequencies, for instance.
-// With one output on, the plan is plan_clock_exact's.
+// With one output on, the plan is plan_clock_exact(reference, output)'s:
+// the first candidate whose PLL is exact, else the first within half a
+// millihertz, else the first.
 //
 // The words of the rule, read exactly:
 //   - The achieved VCO is reference * the feedback ratio; an output is exact
-//     when achieved VCO / (divider * R) equals the wanted output.
+//     when achieved VCO / (divider * R) equals the wanted output, and within
+//     half a millihertz when it differs from it by 0.5 mHz at most. An
+//     exact output is within half a millihertz too.
 //   - V is the VCO aimed at, everywhere: in "V / m is an even integer", in
 //     8 < V / m < 2048 and in "the lowest V". The mode follows rule 5 alone:
 //     a fractional divider that comes out a whole number (an inexact PLL's
@@ -63,6 +70,10 @@
 //   - Several outputs may lag one output: each has phase d, the one they lag
 //     phase 0, and all of them share its PLL.
 //   - A lags entry must be NOT_LAGGING for an output that is off.
+// So a request whose frequencies are all whole hertz has the plan that the
+// rule in whole hertz gave (rule 6 without its count of outputs within half
+// a millihertz), except where that count picks a later V, which brings more
+// outputs within half a millihertz of their wanted frequencies.
 //
 // Header-only and freestanding, C++11: <stdint.h> alone, no allocation,
 // every function noexcept. plan_outputs is no constant expression: it
@@ -77,6 +88,7 @@
 #include "chip/chip.h"
 #include "divider/closest.h"
 #include "divider/divider.h"
+#include "plan/frequency.h"
 #include "plan/plan.h"
 
 namespace fracdiv {
@@ -84,11 +96,12 @@ namespace fracdiv {
 // A lags entry for an output that lags no other.
 constexpr uint8_t NOT_LAGGING = 0xFFU;
 
-// What is wanted: output_hz[n] = 0 for an output that is off; lags[n] = m
-// when output n is to be 90 degrees behind output m, else NOT_LAGGING.
+// What is wanted: output[n] = frequency{0} for an output that is off;
+// lags[n] = m when output n is to be 90 degrees behind output m, else
+// NOT_LAGGING.
 struct outputs_request {
-    uint32_t reference_hz;
-    uint32_t output_hz[OUTPUT_COUNT];
+    frequency reference;
+    frequency output[OUTPUT_COUNT];
     uint8_t lags[OUTPUT_COUNT];
 };
 
@@ -102,6 +115,7 @@ struct output_setting {
     bool divide_by_4;       // the divider 4 in the divide-by-4 mode
     uint8_t phase;          // the phase register's value: d for a lagging output, else 0
     bool exact;             // the achieved output equals the wanted one
+    bool within_half_millihertz;  // it lies within half a millihertz of it (exact implies it)
 };
 
 // A plan, or none (ok false, every other field 0). Index 0 of pll_used and
@@ -115,17 +129,26 @@ struct outputs_plan {
 
 // The search, in the steps below.
 //
-// Rule 6's order is lexicographic in (even integer dividers, exact outputs),
-// and both counts are sums over the two PLLs. Both counts of a PLL depend
-// only on the outputs on it and its V, so for a given split of the outputs
-// the best V of each PLL is found apart from the other's: the lowest V with
-// the most (even integer dividers, exact outputs) among those that its
-// outputs allow. A split names the outputs on PLL B by a mask; each split is
-// compared with the best so far by the whole of rule 6, its mask last, so
-// the order in which the splits are tried does not change the plan. They
-// are tried from the highest mask down, so that the splits over two PLLs,
-// which can give two outputs an even integer divider where one PLL gives
-// one, come before the split that puts every output on PLL A.
+// Every value of the search is a 64-bit number of one unit, chosen at run
+// time: hertz for a request whose frequencies are all whole hertz, else
+// millihertz (outputs_unit). In hertz every frequency fits 32 bits, and the
+// divisions, remainders and gcds of the search take 32 bits wherever their
+// operands fit (outputs_quotient, outputs_remainder, outputs_gcd): a small
+// core divides 64 bits in thousands of cycles and 32 bits in hundreds. One
+// search for both units keeps the flash of one. The steps name the bounds
+// of their products in millihertz, the larger unit's.
+//
+// Rule 6's order is lexicographic in (even integer dividers, outputs within
+// half a millihertz, exact outputs), and the three counts are sums over the
+// two PLLs. The counts of a PLL depend only on the outputs on it and its V,
+// so for a given split of the outputs the best V of each PLL is found apart
+// from the other's: the lowest V with the highest score among those that
+// its outputs allow. A split names the outputs on PLL B by a mask; each
+// split is compared with the best so far by the whole of rule 6, its mask
+// last, so the order in which the splits are tried does not change the
+// plan. They are tried from the highest mask down, so that the splits over
+// two PLLs, which can give two outputs an even integer divider where one
+// PLL gives one, come before the split that puts every output on PLL A.
 //
 // One PLL's search walks its outputs' candidate VCOs upwards at once: for
 // each output an arithmetic progression, from its first even divider d * m
@@ -137,27 +160,32 @@ struct outputs_plan {
 // exact outputs counted: the PLL is exact where gcd(d, reference / gcd(m,
 // reference)) is large enough (two divisions and the gcd of two numbers
 // below 2^11), a fractional output on an exact PLL where gcd(V, m) is, and
-// only where the PLL is inexact and the fractional outputs alone could win
-// is the PLL's closest fraction formed. The walk stops at the first V that
-// reaches the bound of its set: 8 times the largest group of its outputs
-// each two of which share a candidate V, plus its outputs.
+// only where the PLL is inexact and its outputs could still win is the
+// PLL's closest fraction formed. An output that is not exact is counted
+// within half a millihertz only where that count could still bring the V
+// to the best so far: the even integer dividers of an inexact PLL from the
+// PLL's closest fraction's gap, a fractional divider from its own closest
+// fraction's. The walk stops at the first V that reaches the bound of its
+// set: 64 times the largest group of its outputs each two of which share a
+// candidate V, plus 9 for each of its outputs.
 //
 // The splits use the same bounds: a split is skipped where its two bounds
 // together fall short of the best so far, and each PLL's walk is given the
-// least score that could still win, below which it counts no exact outputs.
-// Before the splits, each output's walk alone finds the lowest of its
-// candidates that makes the PLL exact, and no later walk tests the PLL at
-// its candidates below that one: from a reference with a large prime factor
-// few of them do, or none.
+// least score that could still win, below which it counts neither exact
+// outputs nor outputs within half a millihertz. Before the splits, each
+// output's lowest candidate that makes the PLL exact is found, and no walk
+// tests the PLL at its candidates below that one: from a reference with a
+// large prime factor few of them do, or none, and from a calibrated
+// reference in millihertz almost none. An output alone on a PLL takes that
+// candidate where it has one, without a walk.
 //
 // The cost grows with the candidates of the outputs, about 300 MHz / 2m
 // each (16 for 10 MHz, 300 for 500 kHz), walked once for each set of
 // outputs the output is in (4 sets of 3 outputs, 32 of 6), and with how
-// rarely they make the PLL exact. On an ATmega328P at 16 MHz, of 15000
-// random sets of three outputs from 10, 20, 24, 25, 26, 27, 30 and 40 MHz
-// crystals the slowest took 3.1 million cycles (0.2 s); of 15000 more, a
-// quarter of them from references anywhere in 10 MHz to 40 MHz, the slowest
-// took 6.6 million, from a prime reference.
+// rarely they make the PLL exact; in millihertz, where almost none is
+// exact, with the closest fractions that tell which outputs are within
+// half a millihertz. bench/avr/outputs_cycles.cpp measures both units on an
+// ATmega328P.
 //
 // Where a step keeps large records in its frame, the steps it calls are
 // kept out of line ([[gnu::noinline]], which GCC and Clang take): a small
@@ -166,10 +194,18 @@ struct outputs_plan {
 
 namespace detail {
 
-// A score of rule 6: 8 times the even integer dividers plus the exact
-// outputs (6 at most), so that a larger score is a better choice and the
-// scores of two PLLs add. A score below 0 is no choice.
-constexpr int OUTPUTS_PER_INTEGER = 8;
+// A score of rule 6: 64 times the even integer dividers, plus 8 times the
+// outputs within half a millihertz, plus the exact outputs (6 of each at
+// most, so that each count outweighs every count after it), so that a
+// larger score is a better choice and the scores of two PLLs add. A score
+// below 0 is no choice. An exact output is within half a millihertz too: it
+// adds 9.
+constexpr int OUTPUTS_PER_INTEGER = 64;
+constexpr int OUTPUTS_PER_WITHIN = 8;
+constexpr int OUTPUTS_PER_EXACT = OUTPUTS_PER_WITHIN + 1;
+static_assert(OUTPUTS_PER_WITHIN > OUTPUT_COUNT &&
+                  OUTPUTS_PER_INTEGER > OUTPUT_COUNT * OUTPUTS_PER_EXACT,
+              "each count of rule 6 outweighs all the counts after it");
 
 // A fractional divider lies within 8 + 1/FRAC_DENOMINATOR to 2048, the
 // chip's OUTPUT_FRACTIONAL_MIN and OUTPUT_DIVIDER_MAX; the search shifts
@@ -193,68 +229,143 @@ constexpr uint8_t outputs_bit(uint8_t n) noexcept
     return static_cast<uint8_t>(1U << n);
 }
 
-// What the search keeps of an output that is on.
+// No VCO: above every one.
+constexpr uint64_t OUTPUTS_NONE = ~static_cast<uint64_t>(0U);
+
+// Whether x and y both fit 32 bits.
+constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
+{
+    return ((x | y) >> 32U) == 0U;
+}
+
+// x / y, x % y and gcd(x, y), in 32 bits where both fit, as they do for
+// every frequency in hertz: a small core divides 64 bits slowly.
+[[gnu::noinline]] inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
+{
+    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) / static_cast<uint32_t>(y) : x / y;
+}
+
+[[gnu::noinline]] inline uint64_t outputs_remainder(uint64_t x, uint64_t y) noexcept
+{
+    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) % static_cast<uint32_t>(y) : x % y;
+}
+
+[[gnu::noinline]] inline uint64_t outputs_gcd(uint64_t x, uint64_t y) noexcept
+{
+    return outputs_narrow(x, y)
+               ? plan_gcd<uint32_t>(static_cast<uint32_t>(x), static_cast<uint32_t>(y))
+               : plan_gcd<uint64_t>(x, y);
+}
+
+// gcd(d, rest) for a divider d: Euclid's first step taken, so that the gcd
+// starts from two values of at most 11 bits.
+inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
+{
+    return plan_gcd<uint32_t>(d, static_cast<uint32_t>(outputs_remainder(rest, d)));
+}
+
+// The unit of a search: hertz (scale 1) for a request whose frequencies
+// are all whole hertz, else millihertz (scale 1000). Every value of the
+// search is a 64-bit number of that unit, below 2^40 (900 MHz in
+// millihertz); in hertz they fit 32 bits, and each division, remainder and
+// gcd takes 32 bits there. The chip's ranges, in the unit; an output that
+// lies a distance from its wanted frequency, in the unit, is within half a
+// millihertz where distance * twice <= 1 (twice 2000 or 2).
+struct outputs_unit {
+    uint64_t vco_min;         // 600 MHz
+    uint64_t vco_max;         // 900 MHz
+    uint64_t above_4;         // 150 MHz: the divide-by-4 mode above it
+    uint64_t multisynth_min;  // 500 kHz: m reaches it where R allows
+    uint64_t slack;           // PLAN_VCO_SLACK_HZ: an inexact VCO within this of V
+    uint32_t twice;
+};
+
+inline outputs_unit outputs_unit_of(uint64_t scale) noexcept
+{
+    return outputs_unit{
+        PLAN_VCO_MIN_HZ * scale,           PLAN_VCO_MAX_HZ * scale,
+        PLAN_DIVIDE_BY_4_ABOVE_HZ * scale, PLAN_MULTISYNTH_MIN_HZ * scale,
+        PLAN_VCO_SLACK_HZ * scale,         static_cast<uint32_t>(2U * MILLIHERTZ_PER_HZ / scale)};
+}
+
+// What the search keeps of an output that is on, in the unit.
 struct outputs_output {
-    uint32_t m;           // output * R, 320 kHz to 200 MHz
-    uint32_t first;       // the lowest VCO at which it has an even integer divider
-    uint32_t last;        // the highest; below first where it has none
-    uint32_t rest;        // reference / gcd(m, reference)
-    uint32_t part;        // m / gcd(m, reference): reference / m = rest / part
-    uint32_t exact_from;  // no V of its progression below this makes the PLL exact
-    uint8_t need;         // ceil(rest / FRAC_DENOMINATOR), 39 at most
-    uint8_t r_div_log2;   // plan_clock's
+    uint64_t m;           // output * R, 320 kHz to 200 MHz
+    uint64_t first;       // the lowest VCO at which it has an even integer divider
+    uint64_t last;        // the highest; below first where it has none
+    uint64_t rest;        // reference / gcd(m, reference)
+    uint64_t part;        // m / gcd(m, reference): reference / m = rest / part
+    uint64_t exact_from;  // no V of its progression below this makes the PLL exact
+    uint32_t need;        // ceil(rest / FRAC_DENOMINATOR): 39 at most in hertz, 38147 in mHz
+    uint8_t r_div_log2;   // plan_clock_exact's
 };
 
 // Rule 2 and the output's progression of candidate VCOs, for an output
 // within 2.5 kHz to 200 MHz and a reference within 10 MHz to 40 MHz; a
 // member of a quadrature pair (quadrature) keeps the dividers from 10 to 126
 // alone, and none with R above 1 or in the divide-by-4 mode. m is at most
-// 200 MHz, so every product below stays under 2^32: d * m <= 900 MHz.
-inline outputs_output outputs_output_of(uint32_t reference_hz, uint32_t output_hz,
-                                        bool quadrature) noexcept
+// 200 MHz, so that d * m <= 900 MHz is below 2^40 millihertz. Its first V
+// that makes the PLL exact is found here: a gcd of two numbers below 2^11
+// for each candidate, after a remainder of rest.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
+[[gnu::noinline]] inline void outputs_output_of(outputs_output& o, const outputs_unit& unit,
+                                                uint64_t reference, uint64_t output,
+                                                bool quadrature) noexcept
 {
-    outputs_output o{};
-    o.r_div_log2 = plan_r_div_log2(output_hz);
-    o.m = output_hz << o.r_div_log2;
-    uint32_t first = plan_first_divider(o.m);
-    uint32_t last = plan_last_divider(o.m, first, PLAN_VCO_MAX_HZ);
+    while (o.r_div_log2 < 7U && (output << o.r_div_log2) < unit.multisynth_min) {
+        ++o.r_div_log2;
+    }
+    o.m = output << o.r_div_log2;
+    uint32_t first = o.m > unit.above_4 ? 4U
+                                        : plan_even_from_6(static_cast<uint32_t>(
+                                              outputs_quotient(unit.vco_min + o.m - 1U, o.m)));
+    uint32_t last = first == 4U ? 4U : static_cast<uint32_t>(outputs_quotient(unit.vco_max, o.m));
+    last = last >= OUTPUT_DIVIDER_MAX ? OUTPUT_DIVIDER_MAX : last & ~1U;
     if (quadrature) {
         first = first < QUADRATURE_DIVIDER_MIN ? QUADRATURE_DIVIDER_MIN : first;
         last = last > QUADRATURE_DIVIDER_MAX ? QUADRATURE_DIVIDER_MAX : last;
-        if (o.r_div_log2 != 0U || o.m > PLAN_DIVIDE_BY_4_ABOVE_HZ) {
+        if (o.r_div_log2 != 0U || o.m > unit.above_4) {
             last = 0U;
         }
     }
-    o.first = first <= last ? first * o.m : 0xFFFFFFFFU;
+    o.first = first <= last ? first * o.m : OUTPUTS_NONE;
     o.last = first <= last ? last * o.m : 0U;
-    const uint32_t g = plan_gcd(reference_hz, o.m);
-    o.rest = reference_hz / g;
-    o.part = o.m / g;
-    o.need = static_cast<uint8_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
-    return o;
+    const uint64_t g = outputs_gcd(reference, o.m);
+    o.rest = outputs_quotient(reference, g);
+    o.part = outputs_quotient(o.m, g);
+    o.need = static_cast<uint32_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
+    o.exact_from = OUTPUTS_NONE;
+    for (uint32_t d = first; d <= last; d += 2U) {
+        if (o.need <= 1U || outputs_divider_gcd(d, o.rest) >= o.need) {
+            o.exact_from = d * o.m;
+            break;
+        }
+    }
 }
 
 // Whether two outputs' progressions meet: a common multiple of 2m and 2n
 // within both. Their least common multiple 2m * (n / gcd) is formed only
 // once it is known to be at most the highest VCO in both, 900 MHz.
-inline bool outputs_meet(const outputs_output& x, const outputs_output& y) noexcept
+[[gnu::noinline]] inline bool outputs_meet(const outputs_output& x,
+                                           const outputs_output& y) noexcept
 {
-    const uint32_t low = x.first > y.first ? x.first : y.first;
-    const uint32_t high = x.last < y.last ? x.last : y.last;
+    const uint64_t low = x.first > y.first ? x.first : y.first;
+    const uint64_t high = x.last < y.last ? x.last : y.last;
     if (low > high) {
         return false;
     }
-    const uint32_t times = y.m / plan_gcd(x.m, y.m);
-    if (times > high / (2U * x.m)) {
+    const uint64_t times = outputs_quotient(y.m, outputs_gcd(x.m, y.m));
+    if (times > outputs_quotient(high, 2U * x.m)) {
         return false;
     }
-    const uint32_t step = 2U * x.m * times;
-    return (low - 1U) / step < high / step;
+    const uint64_t step = 2U * x.m * times;
+    return outputs_quotient(low - 1U, step) < outputs_quotient(high, step);
 }
 
 // A request that rule 1 lets through, as the search takes it.
 struct outputs_search {
-    uint32_t reference_hz;
+    outputs_unit unit;
+    uint64_t reference;
     uint8_t on;                   // bit n: output n is on
     uint8_t quadrature;           // bit n: output n lags or is lagged
     uint8_t meets[OUTPUT_COUNT];  // bit k of meets[n]: outputs n and k meet
@@ -269,39 +380,70 @@ struct outputs_search {
 struct outputs_vco {
     bool found;
     int score;
-    uint32_t v;
+    uint64_t v;
 };
 
-inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int floor) noexcept;
+// Whether every frequency of request is a whole number of hertz, so that
+// the search can take hertz.
+inline bool outputs_whole_hertz(const outputs_request& request) noexcept
+{
+    bool whole = request.reference.millihertz % MILLIHERTZ_PER_HZ == 0U;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        whole = whole && request.output[n].millihertz % MILLIHERTZ_PER_HZ == 0U;
+    }
+    return whole;
+}
 
-// The search's view of request, or, where rule 1 refuses it, one with no
-// output on.
+// Rule 1, to the millihertz: the outputs of request that are on, or none
+// where it has no plan.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
+[[gnu::noinline]] inline uint8_t outputs_on(const outputs_request& request) noexcept
+{
+    const uint64_t reference = request.reference.millihertz;
+    if (reference < PLAN_REFERENCE_MIN_HZ * MILLIHERTZ_PER_HZ ||
+        reference > PLAN_REFERENCE_MAX_HZ * MILLIHERTZ_PER_HZ) {
+        return 0U;
+    }
+    uint8_t on = 0U;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        const uint64_t f = request.output[n].millihertz;
+        const uint8_t m = request.lags[n];
+        if ((f != 0U && (f < PLAN_OUTPUT_MIN_HZ * MILLIHERTZ_PER_HZ ||
+                         f > PLAN_OUTPUT_MAX_HZ * MILLIHERTZ_PER_HZ)) ||
+            (m != NOT_LAGGING &&
+             (m >= OUTPUT_COUNT || m == n || f == 0U || request.output[m].millihertz != f ||
+              request.lags[m] != NOT_LAGGING))) {
+            return 0U;
+        }
+        on = f != 0U ? static_cast<uint8_t>(on | outputs_bit(n)) : on;
+    }
+    return on;
+}
+
+// The search's view of request, in hertz where every frequency is whole
+// hertz and else in millihertz, or, where rule 1 refuses it, one with no
+// output on.
 [[gnu::noinline]] inline outputs_search outputs_search_of(const outputs_request& request) noexcept
 {
     outputs_search s{};
-    s.reference_hz = request.reference_hz;
-    if (request.reference_hz < PLAN_REFERENCE_MIN_HZ ||
-        request.reference_hz > PLAN_REFERENCE_MAX_HZ) {
+    s.on = outputs_on(request);
+    if (s.on == 0U) {
         return s;
     }
+    const uint64_t per_unit = outputs_whole_hertz(request) ? MILLIHERTZ_PER_HZ : 1U;
+    s.unit = outputs_unit_of(MILLIHERTZ_PER_HZ / per_unit);
+    s.reference = request.reference.millihertz / per_unit;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        const uint32_t hz = request.output_hz[n];
         const uint8_t m = request.lags[n];
-        if ((hz != 0U && (hz < PLAN_OUTPUT_MIN_HZ || hz > PLAN_OUTPUT_MAX_HZ)) ||
-            (m != NOT_LAGGING && (m >= OUTPUT_COUNT || m == n || hz == 0U ||
-                                  request.output_hz[m] != hz || request.lags[m] != NOT_LAGGING))) {
-            return s;
-        }
         if (m != NOT_LAGGING) {
             s.quadrature = static_cast<uint8_t>(s.quadrature | outputs_bit(n) | outputs_bit(m));
         }
     }
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        if (request.output_hz[n] != 0U) {
-            s.on = static_cast<uint8_t>(s.on | outputs_bit(n));
-            s.output[n] = outputs_output_of(request.reference_hz, request.output_hz[n],
-                                            (s.quadrature & outputs_bit(n)) != 0U);
+        if ((s.on & outputs_bit(n)) != 0U) {
+            outputs_output_of(s.output[n], s.unit, s.reference,
+                              request.output[n].millihertz / per_unit,
+                              (s.quadrature & outputs_bit(n)) != 0U);
         }
     }
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -313,19 +455,14 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
             }
         }
     }
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        if ((s.on & outputs_bit(n)) != 0U) {
-            const outputs_vco alone = outputs_best_vco(s, outputs_bit(n), 0);
-            s.output[n].exact_from = alone.score > OUTPUTS_PER_INTEGER ? alone.v : 0xFFFFFFFFU;
-        }
-    }
     return s;
 }
 
-// The best score a PLL with the outputs of set could reach: 8 for each of
+// The best score a PLL with the outputs of set could reach: 64 for each of
 // the largest group in it whose outputs meet two by two (only they can all
-// have an even integer divider at one V), and 1 for each output. The groups
-// are the subsets of set, 63 at most.
+// have an even integer divider at one V), and 9 for each output (within
+// half a millihertz and exact). The groups are the subsets of set, 63 at
+// most.
 inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 {
     int most = 0;
@@ -340,7 +477,7 @@ inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
         const int size = outputs_in(group);
         most = together && size > most ? size : most;
     }
-    return OUTPUTS_PER_INTEGER * most + outputs_in(set);
+    return OUTPUTS_PER_INTEGER * most + OUTPUTS_PER_EXACT * outputs_in(set);
 }
 
 // Whether a fractional output is exact: whether x = achieved VCO / m can be
@@ -352,12 +489,12 @@ inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 // the product.
 inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) noexcept
 {
-    return o.part / plan_gcd(pll.a * pll.c + pll.b, o.part) <=
-           FRAC_DENOMINATOR / (pll.c / plan_gcd(o.rest, pll.c));
+    return outputs_quotient(o.part, outputs_gcd(pll.a * pll.c + pll.b, o.part)) <=
+           FRAC_DENOMINATOR / (pll.c / static_cast<uint32_t>(outputs_gcd(o.rest, pll.c)));
 }
 
 // The neighbours pl/ql <= remainder / denominator <= ph/qh of
-// closest_fractions_of, for 0 < remainder < denominator < 2^48, both the
+// closest_fractions_of, for 0 < remainder < denominator < 2^64, both the
 // fraction itself in lowest terms where its denominator is at most
 // FRAC_DENOMINATOR: one loop for every step, whose division is 32-bit once
 // the remainders fit. Every convergent formed has a denominator of at most
@@ -368,7 +505,8 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
 // Where it does not fit, the largest semiconvergent within the bound,
 // (t h1 + h2) / (t k1 + k2) for t = (FRAC_DENOMINATOR - k2) / k1, and the
 // last convergent are the neighbours.
-inline closest_fractions outputs_closest(uint64_t remainder, uint64_t denominator) noexcept
+[[gnu::noinline]] inline closest_fractions outputs_closest(uint64_t remainder,
+                                                           uint64_t denominator) noexcept
 {
     uint64_t p = denominator;
     uint64_t q = remainder;
@@ -419,80 +557,196 @@ constexpr bool outputs_fractional_in_range(divider_ratio r) noexcept
            (r.a < OUTPUT_DIVIDER_MAX || (r.a == OUTPUT_DIVIDER_MAX && r.b == 0U));
 }
 
-// A feedback ratio r whose VCO, reference * r, lies within 600 MHz to 900
-// MHz: compared times c, (a*c + b) * reference below 2^53 for an a of 90 at
-// most.
-inline bool outputs_vco_legal(divider_ratio r, uint32_t reference_hz) noexcept
-{
-    const uint64_t vco_times_c = plan_vco_times_c(reference_hz, r);
-    return vco_times_c >= static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * r.c &&
-           vco_times_c <= static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * r.c;
-}
-
 // A ratio, or none (ok false) where neither closest ratio is legal; exact
-// when it is the quotient itself.
+// when it is the quotient itself; with its gap from the quotient x =
+// numerator / denominator: |x - ratio| = gap / (denominator * c).
 struct outputs_ratio {
     bool ok;
     bool exact;
     divider_ratio ratio;
+    uint64_t gap;
 };
 
-// The nearer to x = numerator / denominator of closest_ratio_below(x) and
-// closest_ratio_above(x), of those that are legal: for a reference of 0 a
-// fractional divider within 8 + 1/FRAC_DENOMINATOR to 2048, else a feedback
-// ratio with a legal VCO from that reference. So x itself where it can be
-// written with c <= FRAC_DENOMINATOR and is legal; the smaller c on a tie,
-// then the lower. This is rule 5's divider for x = achieved VCO / m, and,
-// for x = V / reference, rule 4's feedback ratio, plan_vco_ratio's.
-//
-// x's whole part must fit 32 bits and denominator < 2^48 (both hold for V
-// / reference, and for reference * A / (c * m) with m <= 150 MHz). With x's
-// neighbours pl/ql <= remainder / denominator <= ph/qh, the gaps below =
-// remainder * ql - denominator * pl and above = denominator * ph -
-// remainder * qh add up to the denominator once weighted: below * qh +
-// above * ql = denominator, as ph * ql - pl * qh = 1. So below, formed
-// modulo 2^64, is exact, 2 * below * qh is below 2^49, and the lower ratio
-// is the nearer when 2 * below * qh < denominator, and on a tie when ql <=
-// qh.
-inline outputs_ratio outputs_nearer(uint64_t numerator, uint64_t denominator,
-                                    uint32_t reference_hz) noexcept
+// Whether r is legal: for a reference of 0 a fractional divider within 8 +
+// 1/FRAC_DENOMINATOR to 2048, else a feedback ratio whose VCO, reference *
+// r, lies within 600 MHz to 900 MHz: compared times c, (a*c + b) *
+// reference below 2^63 for an a of 90 at most (a reference below 2^36
+// millihertz, a*c + b below 2^27), and 900 MHz * c below 2^60.
+[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, divider_ratio r,
+                                            uint64_t reference) noexcept
 {
-    const auto whole = static_cast<uint32_t>(numerator / denominator);
-    const uint64_t remainder = numerator % denominator;
+    if (reference == 0U) {
+        return outputs_fractional_in_range(r);
+    }
+    const uint64_t vco_times_c = reference * (r.a * r.c + r.b);
+    return vco_times_c >= unit.vco_min * r.c && vco_times_c <= unit.vco_max * r.c;
+}
+
+// The nearer to x = numerator / denominator of closest_ratio_below(x) and
+// closest_ratio_above(x), of those that are legal (outputs_legal). So x
+// itself where it can be written with c <= FRAC_DENOMINATOR and is legal;
+// the smaller c on a tie, then the lower. This is rule 5's divider for x =
+// achieved VCO / m, and, for x = V / reference, rule 4's feedback ratio,
+// plan_vco_ratio's.
+//
+// x's whole part must fit 32 bits and denominator < 2^58 (both hold for V
+// / reference, and for reference * A / (c * m) with m <= 150 MHz, 2^38
+// millihertz). With x's neighbours pl/ql <= remainder / denominator <=
+// ph/qh, the gaps below = remainder * ql - denominator * pl and above =
+// denominator * ph - remainder * qh add up to the denominator once
+// weighted: below * qh + above * ql = denominator, as ph * ql - pl * qh =
+// 1. So below and above, formed modulo 2^64, are exact, 2 * below * qh is
+// below 2^59, and the lower ratio is the nearer when 2 * below * qh <
+// denominator, and on a tie when ql <= qh.
+[[gnu::noinline]] inline outputs_ratio outputs_nearer(const outputs_unit& unit, uint64_t numerator,
+                                                      uint64_t denominator,
+                                                      uint64_t reference) noexcept
+{
+    const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
+    const uint64_t remainder = outputs_remainder(numerator, denominator);
     // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
     // Arduino core builds) gives that the value 0/1 where remainder is not 0.
     closest_fractions f{0U, 1U, 0U, 1U};
     if (remainder != 0U) {
         f = outputs_closest(remainder, denominator);
     }
-    const uint64_t twice = 2U * (remainder * f.below_q - denominator * f.below_p) * f.above_q;
+    const uint64_t below_gap = remainder * f.below_q - denominator * f.below_p;
+    const uint64_t twice = 2U * below_gap * f.above_q;
     const bool below_nearer =
         twice < denominator || (twice == denominator && f.below_q <= f.above_q);
-    outputs_ratio r{false, f.below_q == f.above_q, divider_ratio{0U, 0U, 0U}};
+    outputs_ratio r{false, f.below_q == f.above_q, divider_ratio{0U, 0U, 0U}, 0U};
     for (uint8_t i = 0U; i < 2U && !r.ok; ++i) {
         const bool below = below_nearer == (i == 0U);
         r.ratio =
             plan_ratio_of(whole, below ? f.below_p : f.above_p, below ? f.below_q : f.above_q);
-        r.ok = reference_hz == 0U ? outputs_fractional_in_range(r.ratio)
-                                  : outputs_vco_legal(r.ratio, reference_hz);
+        r.gap = below ? below_gap : denominator * f.above_p - remainder * f.above_q;
+        r.ok = outputs_legal(unit, r.ratio, reference);
     }
     return r;
 }
 
-// Rule 4's feedback ratio for V, at most 900 MHz.
-inline outputs_ratio outputs_pll_ratio(uint32_t reference_hz, uint32_t v) noexcept
+// Rule 4's feedback ratio for V, at most 900 MHz: its VCO lies gap / c
+// from V, gap below the reference.
+inline outputs_ratio outputs_pll_ratio(const outputs_search& s, uint64_t v) noexcept
 {
-    return outputs_nearer(v, reference_hz, reference_hz);
+    return outputs_nearer(s.unit, v, s.reference, s.reference);
 }
 
-// Rule 5's fractional divider for m on a PLL whose ratio is pll: x =
-// reference * A / (c * m), with A = a*c + b below 2^27, so the numerator is
-// below 2^53 and the denominator below 2^48.
-inline outputs_ratio outputs_fractional(uint32_t reference_hz, uint32_t m,
-                                        divider_ratio pll) noexcept
+// Rule 5's fractional divider for m on a PLL whose achieved VCO is
+// vco_times_c / c: x = vco_times_c / (c * m). For a feedback ratio A / c,
+// vco_times_c = reference * A, below 2^63 (A below 2^27); for a PLL that is
+// exact, V / 1. c * m is below 2^58 (m at most 150 MHz).
+inline outputs_ratio outputs_fractional(const outputs_search& s, uint64_t vco_times_c, uint32_t c,
+                                        uint64_t m) noexcept
 {
-    return outputs_nearer(static_cast<uint64_t>(reference_hz) * (pll.a * pll.c + pll.b),
-                          static_cast<uint64_t>(pll.c) * m, 0U);
+    return outputs_nearer(s.unit, vco_times_c, static_cast<uint64_t>(c) * m, 0U);
+}
+
+// Whether an output whose multisynth takes m to m' lies within half a
+// millihertz of its wanted frequency: |m' - m| / R <= 0.5 mHz. For an
+// integer divider d on a PLL whose VCO lies gap / c from V, |m' - m| is
+// gap / (c * d); for a fractional divider N / q (N = a*q + b) nearest to x
+// = vco_times_c / (c * m), whose gap is |x - N/q| * c * m * q, it is gap /
+// (c * N). So the test is gap * twice <= c * N * R (N = d for an integer
+// divider), each side below 2^59: gap below c * m, c * N * R below 2^20 *
+// 2^31 * 2^7.
+[[gnu::noinline]] inline bool outputs_within(const outputs_unit& unit, uint64_t gap, uint32_t c,
+                                             uint32_t n, uint8_t r_div_log2) noexcept
+{
+    return gap * unit.twice <= (static_cast<uint64_t>(c) * n << r_div_log2);
+}
+
+inline bool outputs_fractional_within(const outputs_unit& unit, const outputs_ratio& x, uint32_t c,
+                                      uint8_t r_div_log2) noexcept
+{
+    return x.exact || outputs_within(unit, x.gap, c, x.ratio.a * x.ratio.c + x.ratio.b, r_div_log2);
+}
+
+// Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m) lie so near a bound of that
+// range at V that an inexact PLL, whose achieved VCO lies within PLAN_VCO_SLACK_HZ of V, needs its
+// divider formed to see that it lies within the range; OUTPUTS_NOT_ALLOWED where one lies outside
+// the range.
+constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
+
+[[gnu::noinline]] inline uint16_t outputs_near(const outputs_search& s, uint8_t others,
+                                               uint64_t v) noexcept
+{
+    uint16_t near = 0U;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        if ((others & outputs_bit(n)) != 0U) {
+            const uint64_t low = OUTPUT_FRACTIONAL_MIN * s.output[n].m;
+            const uint64_t high = s.output[n].m << OUTPUTS_DIVIDER_MAX_LOG2;
+            if (s.output[n].m > s.unit.above_4 || v <= low || v >= high) {
+                return OUTPUTS_NOT_ALLOWED;
+            }
+            if (v - low < s.unit.slack || high - v <= s.unit.slack) {
+                near = static_cast<uint16_t>(near | outputs_bit(n));
+            }
+        }
+    }
+    return near;
+}
+
+// The even integer dividers of members within half a millihertz on an
+// inexact PLL, whose ratio for V is pll, times OUTPUTS_PER_WITHIN.
+[[gnu::noinline]] inline int outputs_members_within(const outputs_search& s, uint8_t members,
+                                                    uint64_t v, const outputs_ratio& pll) noexcept
+{
+    int score = 0;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        const outputs_output& o = s.output[n];
+        if ((members & outputs_bit(n)) != 0U &&
+            outputs_within(s.unit, pll.gap, pll.ratio.c,
+                           static_cast<uint32_t>(outputs_quotient(v, o.m)), o.r_div_log2)) {
+            score += OUTPUTS_PER_WITHIN;
+        }
+    }
+    return score;
+}
+
+// The fractional outputs of others that are not exact at V, on a PLL that
+// is exact or whose ratio is pll.
+[[gnu::noinline]] inline uint8_t outputs_inexact(const outputs_search& s, uint8_t others,
+                                                 uint64_t v, bool pll_exact,
+                                                 divider_ratio pll) noexcept
+{
+    uint8_t inexact = 0U;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        const outputs_output& o = s.output[n];
+        if ((others & outputs_bit(n)) != 0U &&
+            !(pll_exact ? o.m <= FRAC_DENOMINATOR ||
+                              outputs_quotient(o.m, outputs_gcd(o.m, outputs_remainder(v, o.m))) <=
+                                  FRAC_DENOMINATOR
+                        : outputs_fraction_exact(o, pll))) {
+            inexact = static_cast<uint8_t>(inexact | outputs_bit(n));
+        }
+    }
+    return inexact;
+}
+
+// The fractional dividers of the outputs of inexact (within half a
+// millihertz or not) and of near (in range or not) on a PLL whose achieved
+// VCO is vco_times_c / c: OUTPUTS_PER_WITHIN for each output of inexact
+// within half a millihertz, or -1 where a divider lies outside the range.
+[[gnu::noinline]] inline int outputs_fractional_score(const outputs_search& s, uint8_t inexact,
+                                                      uint8_t near, uint64_t vco_times_c,
+                                                      uint32_t c) noexcept
+{
+    int score = 0;
+    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        const outputs_output& o = s.output[n];
+        const bool counted = (inexact & outputs_bit(n)) != 0U;
+        if (counted || (near & outputs_bit(n)) != 0U) {
+            const outputs_ratio x = outputs_fractional(s, vco_times_c, c, o.m);
+            if (!x.ok) {
+                return -1;
+            }
+            score += counted && outputs_fractional_within(s.unit, x, c, o.r_div_log2)
+                         ? OUTPUTS_PER_WITHIN
+                         : 0;
+        }
+    }
+    return score;
 }
 
 // The score of V for the outputs of set, given the outputs of set whose
@@ -502,83 +756,82 @@ inline outputs_ratio outputs_fractional(uint32_t reference_hz, uint32_t m,
 // denominator of at most FRAC_DENOMINATOR: rest / gcd(d, rest), for d = V
 // / m of output k.
 //
-// A fractional output needs m <= 150 MHz and 8m < V < 2048m; V >> 11 < m
-// is V < 2048m without forming 2048m, which can pass 2^32. Where the PLL is
-// inexact its achieved VCO lies within PLAN_VCO_SLACK_HZ of V, so an output
-// whose V is as near 8m or 2048m has its divider formed to see that one lies
-// within the range.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
+// The counts cost more the later they come in rule 6's order: the even
+// integer dividers none, the exact outputs a gcd or two each, and an
+// output within half a millihertz that is not exact a closest fraction
+// (the PLL's, for the integer dividers of an inexact PLL, and each
+// fractional divider's). Each is formed only where the score could still
+// reach floor with it.
 [[gnu::noinline]] inline int outputs_score(const outputs_search& s, uint8_t set, uint8_t members,
-                                           uint8_t k, uint32_t v, int floor) noexcept
+                                           uint8_t k, uint64_t v, int floor) noexcept
 {
+    const auto others = static_cast<uint8_t>(set & ~members);
     if ((set & s.quadrature & ~members) != 0U) {
         return -1;
     }
-    const auto others = static_cast<uint8_t>(set & ~members);
-    uint8_t near = 0U;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        if ((others & outputs_bit(n)) != 0U) {
-            const uint32_t m = s.output[n].m;
-            if (m > PLAN_DIVIDE_BY_4_ABOVE_HZ || v <= OUTPUT_FRACTIONAL_MIN * m ||
-                v >> OUTPUTS_DIVIDER_MAX_LOG2 >= m) {
-                return -1;
-            }
-            if (v - OUTPUT_FRACTIONAL_MIN * m < PLAN_VCO_SLACK_HZ ||
-                (v + PLAN_VCO_SLACK_HZ) >> OUTPUTS_DIVIDER_MAX_LOG2 >= m) {
-                near = static_cast<uint8_t>(near | outputs_bit(n));
-            }
-        }
-    }
     const int count = outputs_in(members);
-    const int integers = OUTPUTS_PER_INTEGER * count;
-    if (integers + outputs_in(set) < floor) {
+    const int fractional = outputs_in(others);
+    int score = OUTPUTS_PER_INTEGER * count;
+    if (score + OUTPUTS_PER_EXACT * (count + fractional) < floor) {
         return -1;
     }
     const outputs_output& g = s.output[k];
     const bool pll_exact =
-        v >= g.exact_from && (g.need <= 1U || plan_divider_gcd(v / g.m, g.rest) >= g.need);
-    if (!pll_exact && (others == 0U || integers + outputs_in(others) < floor)) {
-        return integers;
+        v >= g.exact_from &&
+        (g.need <= 1U ||
+         outputs_divider_gcd(static_cast<uint32_t>(outputs_quotient(v, g.m)), g.rest) >= g.need);
+    if (!pll_exact && score + OUTPUTS_PER_WITHIN * count + OUTPUTS_PER_EXACT * fractional < floor) {
+        return -1;
     }
-    const divider_ratio pll =
-        pll_exact ? divider_ratio{} : outputs_pll_ratio(s.reference_hz, v).ratio;
-    int exact = pll_exact ? count : 0;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        const outputs_output& o = s.output[n];
-        if ((others & outputs_bit(n)) != 0U) {
-            if (!pll_exact && (near & outputs_bit(n)) != 0U &&
-                !outputs_fractional(s.reference_hz, o.m, pll).ok) {
-                return -1;
-            }
-            exact += (pll_exact ? o.m <= FRAC_DENOMINATOR ||
-                                      o.m / plan_gcd(o.m, v % o.m) <= FRAC_DENOMINATOR
-                                : outputs_fraction_exact(o, pll))
-                         ? 1
-                         : 0;
-        }
+    // The range of the fractional outputs, once V can still reach floor.
+    const uint16_t near = outputs_near(s, others, v);
+    if (near == OUTPUTS_NOT_ALLOWED) {
+        return -1;
     }
-    return integers + exact;
+    // The PLL's ratio, formed where it is inexact, and the VCO times its c
+    // that the fractional dividers take.
+    outputs_ratio pll{true, true, divider_ratio{0U, 0U, 1U}, 0U};
+    uint64_t vco_times_c = v;
+    if (pll_exact) {
+        score += OUTPUTS_PER_EXACT * count;
+    } else {
+        pll = outputs_pll_ratio(s, v);
+        vco_times_c = s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
+        score += outputs_members_within(s, members, v, pll);
+    }
+    // The fractional outputs that are exact, then, where they can still
+    // reach floor, those within half a millihertz; a divider is formed
+    // where the range needs it too.
+    const uint8_t inexact = outputs_inexact(s, others, v, pll_exact, pll.ratio);
+    score += OUTPUTS_PER_EXACT * (fractional - outputs_in(inexact));
+    if (score + OUTPUTS_PER_WITHIN * outputs_in(inexact) < floor) {
+        return score;
+    }
+    const int within = outputs_fractional_score(
+        s, inexact, pll_exact ? 0U : static_cast<uint8_t>(near), vco_times_c, pll.ratio.c);
+    return within < 0 ? -1 : score + within;
 }
 
 // The best V for the outputs of set (not empty) whose score is floor at
-// least (0 at least: a V that is not allowed scores below 0), walking their progressions upwards
-// together. Each progression's next VCO stays below 2^32: at most 900 MHz + 2 * 150 MHz.
+// least (0 at least: a V that is not allowed scores below 0), walking their
+// progressions upwards together. An output alone whose PLL some V makes
+// exact has its first such V, known before the walk.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
-inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int floor) noexcept
+[[gnu::noinline]] inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set,
+                                                      int floor) noexcept
 {
-    uint32_t next[OUTPUT_COUNT] = {};
+    uint64_t next[OUTPUT_COUNT] = {};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
             if (o.first > o.last) {
                 return outputs_vco{false, -1, 0U};
             }
-            if (set == outputs_bit(n) && o.exact_from != 0U) {
-                const outputs_vco alone =
-                    o.exact_from != 0xFFFFFFFFU
-                        ? outputs_vco{true, OUTPUTS_PER_INTEGER + 1, o.exact_from}
-                        : outputs_vco{true, OUTPUTS_PER_INTEGER, o.first};
-                return alone.score >= floor ? alone : outputs_vco{false, -1, 0U};
+            if (set == outputs_bit(n) && o.exact_from != OUTPUTS_NONE) {
+                return OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT >= floor
+                           ? outputs_vco{true, OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT,
+                                         o.exact_from}
+                           : outputs_vco{false, -1, 0U};
             }
             next[n] = s.output[n].first;
         }
@@ -587,7 +840,7 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
     floor = floor < 0 ? 0 : floor;
     outputs_vco best{false, -1, 0U};
     for (;;) {
-        uint32_t v = 0xFFFFFFFFU;
+        uint64_t v = OUTPUTS_NONE;
         uint8_t members = 0U;
         uint8_t k = 0U;
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -626,52 +879,58 @@ inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set, int fl
 // integer: 4 above 150 MHz, 6 to 2048 below, as an even V / m outside them
 // (4 at 150 MHz, V = 600 MHz; above 2048) leaves the output no divider, and
 // a quadrature output's V / m is within its range.
-[[gnu::noinline]] inline output_setting outputs_setting(const outputs_output& o,
-                                                        uint32_t reference_hz, bool pll_b,
-                                                        uint32_t v, const outputs_ratio& pll,
-                                                        bool quadrature, bool lagging) noexcept
+[[gnu::noinline]] inline output_setting outputs_setting(const outputs_search& s, uint8_t n,
+                                                        bool pll_b, uint64_t v,
+                                                        const outputs_ratio& pll,
+                                                        bool lagging) noexcept
 {
+    const outputs_output& o = s.output[n];
     output_setting out{};
     out.on = true;
     out.pll_b = pll_b;
     out.r_div_log2 = o.r_div_log2;
-    const uint32_t d = v / o.m;
-    if (v % o.m == 0U && (d & 1U) == 0U) {
+    const auto d = static_cast<uint32_t>(outputs_quotient(v, o.m));
+    if (outputs_remainder(v, o.m) == 0U && (d & 1U) == 0U) {
         out.divider = divider_ratio{d, 0U, 1U};
-        out.integer_mode = !quadrature;
+        out.integer_mode = (s.quadrature & outputs_bit(n)) == 0U;
         out.divide_by_4 = d == 4U;
         out.phase = lagging ? static_cast<uint8_t>(d) : 0U;
         out.exact = pll.exact;
+        out.within_half_millihertz =
+            pll.exact || outputs_within(s.unit, pll.gap, pll.ratio.c, d, o.r_div_log2);
     } else {
-        const outputs_ratio x = outputs_fractional(reference_hz, o.m, pll.ratio);
+        const outputs_ratio x = outputs_fractional(
+            s, s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b), pll.ratio.c, o.m);
         out.divider = x.ratio;
         out.exact = x.exact;
+        out.within_half_millihertz =
+            outputs_fractional_within(s.unit, x, pll.ratio.c, o.r_div_log2);
     }
     return out;
 }
 
 // The plan of the chosen split (the outputs of mask on PLL B) and V of each
 // used PLL.
-inline outputs_plan outputs_plan_of(const outputs_search& s, const outputs_request& request,
-                                    uint8_t mask, uint32_t v_a, uint32_t v_b) noexcept
+[[gnu::noinline]] inline outputs_plan outputs_plan_of(const outputs_search& s,
+                                                      const outputs_request& request, uint8_t mask,
+                                                      uint64_t v_a, uint64_t v_b) noexcept
 {
     outputs_plan plan{};
     plan.ok = true;
     plan.pll_used[0] = true;
     plan.pll_used[1] = mask != 0U;
-    const uint32_t v[PLL_COUNT] = {v_a, v_b};
-    outputs_ratio pll[PLL_COUNT] = {outputs_pll_ratio(s.reference_hz, v_a), outputs_ratio{}};
+    const uint64_t v[PLL_COUNT] = {v_a, v_b};
+    outputs_ratio pll[PLL_COUNT] = {outputs_pll_ratio(s, v_a), outputs_ratio{}};
     plan.pll[0] = pll[0].ratio;
     if (mask != 0U) {
-        pll[1] = outputs_pll_ratio(s.reference_hz, v_b);
+        pll[1] = outputs_pll_ratio(s, v_b);
         plan.pll[1] = pll[1].ratio;
     }
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((s.on & outputs_bit(n)) != 0U) {
             const uint8_t p = (mask & outputs_bit(n)) != 0U ? 1U : 0U;
-            plan.output[n] = outputs_setting(s.output[n], s.reference_hz, p == 1U, v[p], pll[p],
-                                             (s.quadrature & outputs_bit(n)) != 0U,
-                                             request.lags[n] != NOT_LAGGING);
+            plan.output[n] =
+                outputs_setting(s, n, p == 1U, v[p], pll[p], request.lags[n] != NOT_LAGGING);
         }
     }
     return plan;
@@ -702,8 +961,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
     bool found = false;
     int best = 0;
     uint8_t best_mask = 0U;
-    uint32_t best_a = 0U;
-    uint32_t best_b = 0U;
+    uint64_t best_a = 0U;
+    uint64_t best_b = 0U;
     for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
         const auto mask = static_cast<uint8_t>(split - 1U);
         if ((mask & ~s.on) != 0U || (mask & first) != 0U ||

@@ -157,8 +157,8 @@ std::string order_fault(const configuration_writes_list& list,
 }
 
 // PLL i's block in the image: its feedback ratio, and the VCO it gives,
-// within 600 MHz to 900 MHz, into vco.
-std::string pll_fault(std::uint32_t reference_hz, const outputs_plan& plan,
+// within 600 MHz to 900 MHz, into vco, in millihertz.
+std::string pll_fault(std::uint64_t reference_mhz, const outputs_plan& plan,
                       const std::vector<std::uint8_t>& image, std::size_t i, rational& vco)
 {
     const plan_cases::decoded_block pll =
@@ -171,8 +171,9 @@ std::string pll_fault(std::uint32_t reference_hz, const outputs_plan& plan,
     if (!same_value(feedback, element(plan.pll, i))) {
         return name + "'s block is not its feedback ratio";
     }
-    vco = rational{reference_hz * feedback.num, feedback.den};
-    if (vco.num < 600000000U * vco.den || vco.num > 900000000U * vco.den) {
+    // Below 2^63: the reference below 2^36 millihertz, a*c + b below 2^27.
+    vco = rational{reference_mhz * feedback.num, feedback.den};
+    if (vco.num < 600000000000U * vco.den || vco.num > 900000000000U * vco.den) {
         return name + "'s VCO is outside 600 MHz to 900 MHz";
     }
     return "";
@@ -241,13 +242,22 @@ std::string output_fault(const outputs_request& request, const outputs_plan& pla
     if (!mode.empty()) {
         return mode;
     }
-    // Achieved: VCO / (divider * R); exact when it is the wanted one.
+    // Achieved: VCO / (divider * R), in millihertz; exact when it is the
+    // wanted one, within half a millihertz when 2 * |VCO * den - wanted m *
+    // num| <= R * num, times the VCO's den: 128-bit products.
     const rational v = element(vco, pll);
-    const std::uint64_t wanted_m = std::uint64_t{element(request.output_hz, n)} << block.r_div_log2;
-    const bool exact =
-        outputs_brute::compare_products(v.num, divider.den, wanted_m * divider.num, v.den) == 0;
+    const std::uint64_t wanted_m = element(request.output, n).millihertz << block.r_div_log2;
+    const outputs_brute::wide got = outputs_brute::product(v.num, divider.den);
+    const outputs_brute::wide want = outputs_brute::product(wanted_m, divider.num, v.den);
+    const bool exact = got == want;
     if (exact != s.exact) {
         return exact ? " is exact, the plan says not" : " is not exact, the plan says so";
+    }
+    const bool within = !(outputs_brute::product(v.den << block.r_div_log2, divider.num) <
+                          outputs_brute::doubled(outputs_brute::distance(got, want)));
+    if (within != s.within_half_millihertz) {
+        return within ? " is within half a millihertz, the plan says not"
+                      : " is not within half a millihertz, the plan says so";
     }
     // Within the rule's bounds: an integer divider's VCO lies within
     // reference / 1048575 of the one aimed at, 600 MHz or more (6.4e-8); a
@@ -292,7 +302,7 @@ std::string reference_fault(const std::vector<std::uint8_t>& image, const chip_r
 
 // The first fault of a plan's writes, or "": their order and values, then
 // what the register image that they leave gives, decoded from its bytes.
-// The plan is made from request.reference_hz, the frequency at the PLLs;
+// The plan is made from request.reference, the frequency at the PLLs;
 // expected holds registers 15 and 183 as the rule gives them.
 std::string writes_fault(const outputs_request& request, const outputs_plan& plan,
                          output_drive drive, const chip_reference& reference,
@@ -307,15 +317,16 @@ std::string writes_fault(const outputs_request& request, const outputs_plan& pla
     if (!order.empty() || !plan.ok) {
         return order;
     }
-    std::string input = reference_fault(image, reference, request.reference_hz);
+    std::string input = reference_fault(
+        image, reference, static_cast<std::uint32_t>(request.reference.millihertz / 1000U));
     if (!input.empty()) {
         return input;
     }
     rational vco[2] = {{0U, 1U}, {0U, 1U}};
     for (std::size_t i = 0U; i < 2U; ++i) {
-        std::string fault = element(plan.pll_used, i)
-                                ? pll_fault(request.reference_hz, plan, image, i, element(vco, i))
-                                : "";
+        std::string fault = element(plan.pll_used, i) ? pll_fault(request.reference.millihertz,
+                                                                  plan, image, i, element(vco, i))
+                                                      : "";
         if (!fault.empty()) {
             return fault;
         }
@@ -359,11 +370,15 @@ TEST_P(OutputsRows, WritesAreInOrderAndGiveThePlan)
 // The same plan from CLKIN at 1, 2 or 4 times the row's reference, each
 // divider in turn: from 10 MHz to 20 MHz undivided, above 20 MHz to 25 MHz
 // at 4 times (80 MHz to 100 MHz, /4, code 10b), above 25 MHz at twice (50 MHz
-// to 80 MHz, /2, code 01b).
+// to 80 MHz, /2, code 01b). CLKIN takes whole hertz: a row whose reference
+// has a fraction of a hertz has none of these writes.
 TEST_P(OutputsRows, ClkinWritesAreInOrderAndGiveThePlan)
 {
     const outputs_request& request = GetParam().request;
-    const std::uint32_t hz = request.reference_hz;
+    if (request.reference.millihertz % 1000U != 0U) {
+        GTEST_SKIP() << "a reference with a fraction of a hertz";
+    }
+    const auto hz = static_cast<std::uint32_t>(request.reference.millihertz / 1000U);
     const std::uint32_t times = hz <= 20000000U ? 1U : hz <= 25000000U ? 4U : 2U;
     const int input = 0x0C | (times == 1U ? 0x00 : times == 2U ? 0x40 : 0x80);
     EXPECT_EQ(writes_fault(request, plan_outputs(request), DRIVE_4MA, clkin_reference(hz * times),
@@ -464,8 +479,8 @@ TEST_P(ClkinRows, FrequencyAtThePllsOrRefused)
     const clkin_row& row = GetParam();
     EXPECT_EQ(clkin_pll_hz(row.clkin_hz), row.pll_hz);
     const outputs_plan plan = plan_outputs(
-        {25000000U,
-         {10000000U, 0U, 0U, 0U, 0U, 0U},
+        {hertz(25000000U),
+         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
          {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
     ASSERT_TRUE(plan.ok);
     const configuration_writes_list list =
@@ -480,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(Clkin, ClkinRows, testing::ValuesIn(clkin_rows), row_na
 TEST(ConfigurationWrites, UnknownReferenceInputGivesNoWrites)
 {
     const outputs_plan plan = plan_outputs(
-        {25000000U,
-         {10000000U, 0U, 0U, 0U, 0U, 0U},
+        {hertz(25000000U),
+         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
          {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
     chip_reference reference = crystal_reference(CRYSTAL_LOAD_10PF);
     reference.input = static_cast<reference_input>(2U);

@@ -487,8 +487,8 @@ const clock_output output_6 = {6U, PLL_A, DRIVE_8MA};
 outputs_request request_of(std::uint32_t output_0_hz)
 {
     return outputs_request{
-        25000000U,
-        {output_0_hz, 0U, 0U, 0U, 0U, 0U},
+        hertz(25000000U),
+        {hertz(output_0_hz), {0U}, {0U}, {0U}, {0U}, {0U}},
         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
 }
 

@@ -177,7 +177,8 @@ const reference_row reference_rows[] = {
 // there is no plan or no list.
 std::vector<std::uint8_t> configured_image(const reference_row& row)
 {
-    fracdiv::outputs_request request{row.pll_hz, {10000000U, 12288000U}, {}};
+    fracdiv::outputs_request request{
+        fracdiv::hertz(row.pll_hz), {fracdiv::hertz(10000000U), fracdiv::hertz(12288000U)}, {}};
     for (std::uint8_t& lag : request.lags) {
         lag = fracdiv::NOT_LAGGING;
     }

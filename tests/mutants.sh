@@ -51,7 +51,7 @@ own_tests=(
     'app/*.cpp@plan_cli_test@^(Plan/(Arguments|Problems|Program|WriteFaults|ChipCsv)\.|Plan(Csv|Help|Readme|Steps|ManPage)\.)'
     'man/*@man_test plan_cli_test@^(Man/|PlanManPage\.)'
     'i2c/i2c.h@i2c_test@^I2c[./]'
-    "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
+    "plan/outputs.h@$cxx outputs_test outputs_rule_test configuration_writes_test@"'^(Outputs|OutputsSample|WholeHertzSample|Rule|SingleOutputSample|EnumerationArithmetic|ConfigurationWrites|Writes)[./]'
     'registers/configuration.h@configuration_writes_test outputs_test simavr_run chip_check@^((ConfigurationWrites|Writes|Outputs|Clkin)[./]|arduino\.(Clocks|ClkinReference)$)'
     "plan/frequency.h@$cxx frequency_checks_host frequency_test simavr_run avr_programs@"'^(Frequency|Literal\.|targets\.(host|atmega328p)\.frequency$)'
     "calibration/record.h@$cxx record_test frequency_checks_host simavr_run avr_programs@"'^(Record|targets\.(host|atmega328p)\.frequency$)'

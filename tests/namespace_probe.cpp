@@ -161,6 +161,26 @@ constexpr int MILLIHERTZ_PER_HZ = 1;
 // The steps.
 constexpr int OUTPUTS_DIVIDER_MAX_LOG2 = 1;
 constexpr int OUTPUTS_PER_INTEGER = 1;
+constexpr int OUTPUTS_NONE = 1;
+constexpr int OUTPUTS_NOT_ALLOWED = 1;
+constexpr int outputs_divider_gcd = 1;
+constexpr int outputs_fractional_score = 1;
+constexpr int outputs_gcd = 1;
+constexpr int outputs_inexact = 1;
+constexpr int outputs_legal = 1;
+constexpr int outputs_members_within = 1;
+constexpr int outputs_narrow = 1;
+constexpr int outputs_near = 1;
+constexpr int outputs_on = 1;
+constexpr int outputs_quotient = 1;
+constexpr int outputs_remainder = 1;
+constexpr int outputs_unit = 1;
+constexpr int outputs_unit_of = 1;
+constexpr int OUTPUTS_PER_EXACT = 1;
+constexpr int OUTPUTS_PER_WITHIN = 1;
+constexpr int outputs_fractional_within = 1;
+constexpr int outputs_whole_hertz = 1;
+constexpr int outputs_within = 1;
 constexpr int PLAN_VCO_SLACK_HZ = 1;
 constexpr int closest_after = 1;
 constexpr int closest_divide = 1;
@@ -204,7 +224,6 @@ constexpr int outputs_search = 1;
 constexpr int outputs_search_of = 1;
 constexpr int outputs_setting = 1;
 constexpr int outputs_vco = 1;
-constexpr int outputs_vco_legal = 1;
 constexpr int pack_multisynth = 1;
 constexpr int plan_divider = 1;
 constexpr int plan_divider_gcd = 1;
@@ -343,13 +362,13 @@ constexpr int steps_with_the_namespace_in()
            outputs_fractional_in_range + outputs_in + outputs_meet + outputs_nearer +
            outputs_output + outputs_output_of + outputs_pairs_together + outputs_plan_of +
            outputs_pll_ratio + outputs_ratio + outputs_score + outputs_search + outputs_search_of +
-           outputs_setting + outputs_vco + outputs_vco_legal + pack_multisynth + plan_divider +
-           plan_divider_gcd + plan_exact_choice + plan_exact_ratio + plan_first_divider +
-           plan_first_exact + plan_gcd + plan_gcd_euclid + plan_gcd_halving + plan_last_divider +
-           plan_made + plan_multisynth + plan_multisynth_exact + plan_nearer_ratio +
-           plan_r_div_log2 + plan_ratio_of + plan_retune_keeps + plan_retune_kept + plan_rule_5 +
-           plan_rule_5_gaps + plan_rule_5_nearer + plan_vco_legal + plan_vco_ratio +
-           plan_vco_times_c + pll_change_end + pll_change_first + same_write + writes_all_given +
+           outputs_setting + outputs_vco + pack_multisynth + plan_divider + plan_divider_gcd +
+           plan_exact_choice + plan_exact_ratio + plan_first_divider + plan_first_exact + plan_gcd +
+           plan_gcd_euclid + plan_gcd_halving + plan_last_divider + plan_made + plan_multisynth +
+           plan_multisynth_exact + plan_nearer_ratio + plan_r_div_log2 + plan_ratio_of +
+           plan_retune_keeps + plan_retune_kept + plan_rule_5 + plan_rule_5_gaps +
+           plan_rule_5_nearer + plan_vco_legal + plan_vco_ratio + plan_vco_times_c +
+           pll_change_end + pll_change_first + same_write + writes_all_given +
            writes_change_with_run + writes_differ_from + writes_taken + literal_fault +
            literal_read + literal_digit + literal_faulted + literal_digit_read + literal_step +
            literal_character_fault + literal_prefix_fault + literal_fault_of + literal_steps +
@@ -361,10 +380,15 @@ constexpr int steps_with_the_namespace_in()
            calibration_put + plan_ratio + plan_made_of + plan_coarse + plan_even_from_6 +
            plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_within_from +
            plan_within_divider + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
-           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of;
+           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of + OUTPUTS_NONE +
+           OUTPUTS_NOT_ALLOWED + outputs_divider_gcd + outputs_fractional_score + outputs_gcd +
+           outputs_inexact + outputs_legal + outputs_members_within + outputs_narrow +
+           outputs_near + outputs_on + outputs_quotient + outputs_remainder + outputs_unit +
+           outputs_unit_of + OUTPUTS_PER_EXACT + OUTPUTS_PER_WITHIN + outputs_fractional_within +
+           outputs_whole_hertz + outputs_within;
 }
 
-static_assert(steps_with_the_namespace_in() == 126, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 145, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&

@@ -1,10 +1,11 @@
 // The plan for several outputs worked out apart from the code under test:
 // every choice that the rule allows is enumerated (each output's PLL, each
 // used PLL's VCO from its finite set) and the best is taken by the rule's
-// order. The arithmetic is exact and its own: the closest fractions come
-// from a walk down the Stern-Brocot tree, checked in the tests against a
-// scan of every denominator. Host only (C++17), in 64-bit integers so that
-// a 32-bit build runs it too.
+// order. The arithmetic is exact and its own, in millihertz: the closest
+// fractions come from a walk down the Stern-Brocot tree, checked in the
+// tests against a scan of every denominator, and each output's distance
+// from its wanted frequency is a fraction of 128-bit products. Host only
+// (C++17), in 64-bit integers so that a 32-bit build runs it too.
 //
 // The rule, with the readings that it needs:
 //   - The achieved VCO of a PLL is reference * its feedback ratio.
@@ -12,7 +13,8 @@
 //     V / reference has no exact ratio, an output with V = d * m keeps the
 //     integer divider d, and is inexact.
 //   - An output is exact when achieved VCO / (divider * R) is the wanted
-//     frequency.
+//     frequency, and within half a millihertz when it lies 0.5 mHz from it
+//     or nearer.
 //   - A fractional divider is achieved VCO / m where that fraction has
 //     c <= 1048575 and lies within 8 + 1/1048575 to 2048; otherwise, of its
 //     two closest fractions, those within that range, the nearer to
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "plan/outputs.h"
@@ -37,9 +40,15 @@ namespace outputs_brute {
 using namespace fracdiv;
 
 constexpr std::uint64_t LARGEST_C = 1048575U;
-constexpr std::uint64_t VCO_MIN_HZ = 600000000U;
-constexpr std::uint64_t VCO_MAX_HZ = 900000000U;
-constexpr std::uint64_t DIVIDE_BY_4_ABOVE_HZ = 150000000U;
+// The chip's ranges in millihertz.
+constexpr std::uint64_t VCO_MIN = 600000000000U;
+constexpr std::uint64_t VCO_MAX = 900000000000U;
+constexpr std::uint64_t DIVIDE_BY_4_ABOVE = 150000000000U;
+constexpr std::uint64_t MULTISYNTH_MIN = 500000000U;
+constexpr std::uint64_t REFERENCE_MIN = 10000000000U;
+constexpr std::uint64_t REFERENCE_MAX = 40000000000U;
+constexpr std::uint64_t OUTPUT_MIN = 2500000U;
+constexpr std::uint64_t OUTPUT_MAX = 200000000000U;
 
 // Element i of a record's array; i is below its size wherever it is used.
 template <typename T, std::size_t N>
@@ -56,6 +65,28 @@ constexpr const T& element(const T (&array)[N], std::size_t i)
 // Exact 128-bit products, as the cores' checks form them.
 using cases::product;
 using cases::wide;
+
+// a * b * c, for a product below 2^128.
+inline wide product(std::uint64_t a, std::uint64_t b, std::uint64_t c)
+{
+    const wide ab = product(a, b);
+    const wide low = product(ab.low, c);
+    return wide{low.high + ab.high * c, low.low};
+}
+
+// |x - y| and x + x, for values below 2^127.
+inline wide distance(wide x, wide y)
+{
+    if (x < y) {
+        std::swap(x, y);
+    }
+    return wide{x.high - y.high - (x.low < y.low ? 1U : 0U), x.low - y.low};
+}
+
+inline wide doubled(wide x)
+{
+    return wide{x.high << 1U | x.low >> 63U, x.low << 1U};
+}
 
 // a * b against c * d, exactly, for any 64-bit operands: -1, 0 or 1.
 inline int compare_products(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d)
@@ -136,21 +167,23 @@ inline bool below_is_nearer(const neighbours& n)
     return order < 0 || (order == 0 && n.below.q <= n.above.q);
 }
 
-inline bool vco_legal(std::uint64_t reference_hz, fraction feedback)
+// reference * p below 2^62 (the reference below 2^36 millihertz, p below
+// 2^27), 900 MHz * q below 2^60.
+inline bool vco_legal(std::uint64_t reference, fraction feedback)
 {
-    return reference_hz * feedback.p >= VCO_MIN_HZ * feedback.q &&
-           reference_hz * feedback.p <= VCO_MAX_HZ * feedback.q;
+    return reference * feedback.p >= VCO_MIN * feedback.q &&
+           reference * feedback.p <= VCO_MAX * feedback.q;
 }
 
 // The feedback ratio for a VCO aimed at V: V / reference in lowest terms
 // where c <= 1048575, else the nearer neighbour, or the other one where the
 // nearer one's VCO lies outside 600 MHz to 900 MHz.
-inline fraction feedback_ratio(std::uint64_t reference_hz, std::uint64_t v)
+inline fraction feedback_ratio(std::uint64_t reference, std::uint64_t v)
 {
-    const neighbours n = neighbours_of(v, reference_hz, LARGEST_C);
+    const neighbours n = neighbours_of(v, reference, LARGEST_C);
     const bool below = below_is_nearer(n);
     const fraction nearer = below ? n.below : n.above;
-    return vco_legal(reference_hz, nearer) ? nearer : below ? n.above : n.below;
+    return vco_legal(reference, nearer) ? nearer : below ? n.above : n.below;
 }
 
 // A fractional divider's range: 8 + 1/1048575 to 2048.
@@ -159,24 +192,25 @@ inline bool fractional_in_range(fraction f)
     return f.p * LARGEST_C >= (8U * LARGEST_C + 1U) * f.q && f.p <= 2048U * f.q;
 }
 
-// What an output needs of the rule, from its frequency (rule 2).
+// What an output needs of the rule, from its frequency in millihertz
+// (rule 2).
 struct wanted {
-    std::uint32_t hz;
+    std::uint64_t mhz;
     std::uint8_t r_div_log2;
-    std::uint64_t m;  // hz * R
+    std::uint64_t m;  // mhz * R
     bool divide_by_4;
     bool quadrature;  // lags another or is lagged
     bool lagging;
 };
 
-inline wanted wanted_of(std::uint32_t hz)
+inline wanted wanted_of(std::uint64_t mhz)
 {
     std::uint8_t k = 0U;
-    while (k < 7U && (std::uint64_t{hz} << k) < 500000U) {
+    while (k < 7U && (mhz << k) < MULTISYNTH_MIN) {
         ++k;
     }
-    const std::uint64_t m = std::uint64_t{hz} << k;
-    return wanted{hz, k, m, m > DIVIDE_BY_4_ABOVE_HZ, false, false};
+    const std::uint64_t m = mhz << k;
+    return wanted{mhz, k, m, m > DIVIDE_BY_4_ABOVE, false, false};
 }
 
 // The VCOs that an output lets its PLL aim at (rule 4), lowest first.
@@ -188,93 +222,135 @@ inline std::vector<std::uint64_t> vcos_for(const wanted& w)
         return vcos;
     }
     for (std::uint64_t d = 6U; d <= 2048U; d += 2U) {
-        if (d * w.m >= VCO_MIN_HZ && d * w.m <= VCO_MAX_HZ) {
+        if (d * w.m >= VCO_MIN && d * w.m <= VCO_MAX) {
             vcos.push_back(d * w.m);
         }
     }
     return vcos;
 }
 
-// One output on a PLL that aims at v and achieves reference * feedback (rule 5).
+// One output on a PLL that aims at v and achieves reference * feedback
+// (rule 5): whether it is allowed, its divider, and how far the output
+// lands from the wanted one.
 struct evaluation {
     bool allowed;
     bool integer;  // an even integer divider (4 in the divide-by-4 mode)
     bool exact;
+    bool within;  // within half a millihertz of the wanted output
     fraction divider;
+    // |achieved - wanted| = gap / scale millihertz, exactly.
+    wide gap;
+    wide scale;
 };
 
-inline evaluation evaluate(const wanted& w, std::uint64_t reference_hz, std::uint64_t v,
+// The output that reference * feedback / (divider * R) gives, against the
+// wanted one: achieved m = reference * fp * dq / (fq * dp), so that
+// |achieved - wanted| * R = |reference * fp * dq - m * fq * dp| / (fq *
+// dp), each product below 2^89 (reference * fp below 2^62, dq below 2^20;
+// m below 2^38, fq below 2^20, dp below 2^31). Within half a millihertz
+// when twice that is R * fq * dp at most.
+inline evaluation landed(const wanted& w, std::uint64_t reference, fraction feedback, bool integer,
+                         fraction divider)
+{
+    const wide achieved = product(reference * feedback.p, divider.q);
+    const wide aimed = product(w.m, feedback.q, divider.p);
+    const wide gap = distance(achieved, aimed);
+    const wide scale = product(feedback.q << w.r_div_log2, divider.p);
+    return evaluation{true, integer, gap == wide{0U, 0U}, !(scale < doubled(gap)), divider,
+                      gap,  scale};
+}
+
+inline evaluation evaluate(const wanted& w, std::uint64_t reference, std::uint64_t v,
                            fraction feedback)
 {
-    const bool vco_exact = reference_hz * feedback.p == v * feedback.q;
+    evaluation not_allowed{};
     if (w.divide_by_4) {
-        return evaluation{v == 4U * w.m && !w.quadrature, true, vco_exact, fraction{4U, 1U}};
+        evaluation e = landed(w, reference, feedback, true, fraction{4U, 1U});
+        e.allowed = v == 4U * w.m && !w.quadrature;
+        return e.allowed ? e : not_allowed;
     }
     const std::uint64_t d = v / w.m;
     if (v % w.m == 0U && d % 2U == 0U && d >= 6U && d <= 2048U) {
         const bool quadrature_fits = d >= 10U && d <= 126U && w.r_div_log2 == 0U;
-        return evaluation{!w.quadrature || quadrature_fits, true, vco_exact, fraction{d, 1U}};
+        evaluation e = landed(w, reference, feedback, true, fraction{d, 1U});
+        e.allowed = !w.quadrature || quadrature_fits;
+        return e.allowed ? e : not_allowed;
     }
-    const evaluation not_allowed{false, false, false, fraction{0U, 1U}};
     if (w.quadrature || v <= 8U * w.m || v >= 2048U * w.m) {
         return not_allowed;
     }
     // achieved VCO / m = reference * p / (q * m)
-    const neighbours n = neighbours_of(reference_hz * feedback.p, feedback.q * w.m, LARGEST_C);
+    const neighbours n = neighbours_of(reference * feedback.p, feedback.q * w.m, LARGEST_C);
     const bool below_fits = fractional_in_range(n.below);
     const bool above_fits = fractional_in_range(n.above);
     if (n.below_gap == 0U) {
-        return below_fits ? evaluation{true, false, true, n.below} : not_allowed;
+        return below_fits ? landed(w, reference, feedback, false, n.below) : not_allowed;
     }
     if (below_fits && above_fits) {
-        return evaluation{true, false, false, below_is_nearer(n) ? n.below : n.above};
+        return landed(w, reference, feedback, false, below_is_nearer(n) ? n.below : n.above);
     }
     if (below_fits || above_fits) {
-        return evaluation{true, false, false, below_fits ? n.below : n.above};
+        return landed(w, reference, feedback, false, below_fits ? n.below : n.above);
     }
     return not_allowed;
+}
+
+// Output n's frequency in millihertz, 0 for one that is off.
+inline std::uint64_t output_of(const outputs_request& request, std::size_t n)
+{
+    return element(request.output, n).millihertz;
 }
 
 // Rule 1: a request that has no plan whatever the choice.
 inline bool request_valid(const outputs_request& request)
 {
-    if (request.reference_hz < 10000000U || request.reference_hz > 40000000U) {
+    if (request.reference.millihertz < REFERENCE_MIN ||
+        request.reference.millihertz > REFERENCE_MAX) {
         return false;
     }
     bool any_on = false;
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        const std::uint32_t hz = element(request.output_hz, n);
-        if (hz != 0U && (hz < 2500U || hz > 200000000U)) {
+        const std::uint64_t f = output_of(request, n);
+        if (f != 0U && (f < OUTPUT_MIN || f > OUTPUT_MAX)) {
             return false;
         }
-        any_on = any_on || hz != 0U;
+        any_on = any_on || f != 0U;
         const std::uint8_t m = element(request.lags, n);
         if (m == NOT_LAGGING) {
             continue;
         }
-        if (m >= OUTPUT_COUNT || m == n || hz == 0U || element(request.output_hz, m) == 0U ||
-            element(request.output_hz, m) != hz || element(request.lags, m) != NOT_LAGGING) {
+        if (m >= OUTPUT_COUNT || m == n || f == 0U || output_of(request, m) == 0U ||
+            output_of(request, m) != f || element(request.lags, m) != NOT_LAGGING) {
             return false;
         }
     }
     return any_on;
 }
 
-// A choice's standing by rule 6: more integer dividers, then more exact
-// outputs, then the lower VCO of PLL A, of PLL B (0 unused), then the
-// smaller mask of the outputs on PLL B.
+// The order of rule 6: the rule's, or the order that whole hertz had
+// before the count of outputs within half a millihertz came into it.
+enum class order { rule, whole_hertz_before };
+
+// A choice's standing by rule 6: more integer dividers, then more outputs
+// within half a millihertz (not in the order before), more exact outputs,
+// then the lower VCO of PLL A, of PLL B (0 unused), then the smaller mask
+// of the outputs on PLL B.
 struct standing {
     unsigned integers;
+    unsigned withins;
     unsigned exacts;
     std::uint64_t vco_a;
     std::uint64_t vco_b;
     unsigned mask_b;
 };
 
-inline bool better(const standing& x, const standing& y)
+inline bool better(const standing& x, const standing& y, order by)
 {
     if (x.integers != y.integers) {
         return x.integers > y.integers;
+    }
+    if (by == order::rule && x.withins != y.withins) {
+        return x.withins > y.withins;
     }
     if (x.exacts != y.exacts) {
         return x.exacts > y.exacts;
@@ -294,8 +370,8 @@ inline std::vector<wanted> wanted_outputs(const outputs_request& request)
 {
     std::vector<wanted> outputs(OUTPUT_COUNT);
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        if (element(request.output_hz, n) != 0U) {
-            outputs[n] = wanted_of(element(request.output_hz, n));
+        if (output_of(request, n) != 0U) {
+            outputs[n] = wanted_of(output_of(request, n));
         }
     }
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -324,10 +400,12 @@ inline std::vector<std::uint64_t> group_vcos(const std::vector<wanted>& outputs,
 }
 
 // The outputs on one PLL at one VCO: all allowed, and how many have an
-// even integer divider and how many are exact.
+// even integer divider, how many are within half a millihertz and how many
+// are exact.
 struct tally {
     bool allowed;
     unsigned integers;
+    unsigned withins;
     unsigned exacts;
 };
 
@@ -335,16 +413,16 @@ struct tally {
 // each output's evaluation on it.
 class vco_table {
 public:
-    vco_table(std::uint64_t reference_hz, const std::vector<wanted>& outputs,
+    vco_table(std::uint64_t reference, const std::vector<wanted>& outputs,
               const std::vector<std::size_t>& on)
         : vcos_(group_vcos(outputs, on)),
           evaluations_(vcos_.size(), std::vector<evaluation>(OUTPUT_COUNT))
     {
         feedback_.reserve(vcos_.size());
         for (std::size_t i = 0U; i < vcos_.size(); ++i) {
-            feedback_.push_back(feedback_ratio(reference_hz, vcos_[i]));
+            feedback_.push_back(feedback_ratio(reference, vcos_[i]));
             for (const std::size_t n : on) {
-                evaluations_[i][n] = evaluate(outputs[n], reference_hz, vcos_[i], feedback_[i]);
+                evaluations_[i][n] = evaluate(outputs[n], reference, vcos_[i], feedback_[i]);
             }
         }
     }
@@ -357,11 +435,12 @@ public:
 
     tally of(const std::vector<std::size_t>& group, std::uint64_t v) const
     {
-        tally t{true, 0U, 0U};
+        tally t{true, 0U, 0U, 0U};
         for (const std::size_t n : group) {
             const evaluation& e = of(n, v);
             t.allowed = t.allowed && e.allowed;
             t.integers += e.integer ? 1U : 0U;
+            t.withins += e.within ? 1U : 0U;
             t.exacts += e.exact ? 1U : 0U;
         }
         return t;
@@ -394,8 +473,8 @@ inline bool pairs_together(const outputs_request& request, unsigned mask_b)
 // standing against the best so far.
 inline void try_split(const vco_table& table, const std::vector<wanted>& outputs,
                       const std::vector<std::size_t>& group_a,
-                      const std::vector<std::size_t>& group_b, unsigned mask_b, bool& found,
-                      standing& best)
+                      const std::vector<std::size_t>& group_b, unsigned mask_b, order by,
+                      bool& found, standing& best)
 {
     std::vector<std::uint64_t> set_b = group_vcos(outputs, group_b);
     std::vector<tally> tallies_b;
@@ -405,14 +484,18 @@ inline void try_split(const vco_table& table, const std::vector<wanted>& outputs
     }
     if (group_b.empty()) {
         set_b.push_back(0U);
-        tallies_b.push_back(tally{true, 0U, 0U});
+        tallies_b.push_back(tally{true, 0U, 0U, 0U});
     }
     for (const std::uint64_t vco_a : group_vcos(outputs, group_a)) {
         const tally on_a = table.of(group_a, vco_a);
         for (std::size_t j = 0U; on_a.allowed && j < set_b.size(); ++j) {
             const standing s{on_a.integers + tallies_b[j].integers,
-                             on_a.exacts + tallies_b[j].exacts, vco_a, set_b[j], mask_b};
-            if (tallies_b[j].allowed && (!found || better(s, best))) {
+                             on_a.withins + tallies_b[j].withins,
+                             on_a.exacts + tallies_b[j].exacts,
+                             vco_a,
+                             set_b[j],
+                             mask_b};
+            if (tallies_b[j].allowed && (!found || better(s, best, by))) {
                 best = s;
                 found = true;
             }
@@ -445,25 +528,32 @@ inline outputs_plan plan_of(const vco_table& table, const std::vector<wanted>& o
             w.divide_by_4,
             static_cast<std::uint8_t>(w.lagging ? e.divider.p : 0U),
             e.exact,
+            e.within,
         };
     }
     return result;
 }
 
-// The plan by the rule; every field 0 where there is none.
-inline outputs_plan plan(const outputs_request& request)
+// The plan by the rule (or by the order before), with each output's
+// distance from its wanted frequency: every field 0 where there is none.
+struct enumerated {
+    outputs_plan plan;
+    evaluation landed[OUTPUT_COUNT];
+};
+
+inline enumerated enumerate(const outputs_request& request, order by)
 {
     if (!request_valid(request)) {
-        return outputs_plan{};
+        return enumerated{};
     }
     const std::vector<wanted> outputs = wanted_outputs(request);
     std::vector<std::size_t> on;
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        if (element(request.output_hz, n) != 0U) {
+        if (output_of(request, n) != 0U) {
             on.push_back(n);
         }
     }
-    const vco_table table(request.reference_hz, outputs, on);
+    const vco_table table(request.reference.millihertz, outputs, on);
     bool found = false;
     standing best{};
     // The lowest output that is on is on PLL A; each other one on A or B.
@@ -477,10 +567,23 @@ inline outputs_plan plan(const outputs_request& request)
             mask_b |= b ? 1U << on[i] : 0U;
         }
         if (pairs_together(request, mask_b)) {
-            try_split(table, outputs, group_a, group_b, mask_b, found, best);
+            try_split(table, outputs, group_a, group_b, mask_b, by, found, best);
         }
     }
-    return found ? plan_of(table, outputs, on, best) : outputs_plan{};
+    enumerated result{};
+    if (found) {
+        result.plan = plan_of(table, outputs, on, best);
+        for (const std::size_t n : on) {
+            const bool b = ((best.mask_b >> n) & 1U) != 0U;
+            element(result.landed, n) = table.of(n, b ? best.vco_b : best.vco_a);
+        }
+    }
+    return result;
+}
+
+inline outputs_plan plan(const outputs_request& request)
+{
+    return enumerate(request, order::rule).plan;
 }
 
 }  // namespace outputs_brute

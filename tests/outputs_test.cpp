@@ -37,7 +37,8 @@ bool operator==(const output_setting& x, const output_setting& y)
 {
     return x.on == y.on && x.pll_b == y.pll_b && x.divider == y.divider &&
            x.integer_mode == y.integer_mode && x.r_div_log2 == y.r_div_log2 &&
-           x.divide_by_4 == y.divide_by_4 && x.phase == y.phase && x.exact == y.exact;
+           x.divide_by_4 == y.divide_by_4 && x.phase == y.phase && x.exact == y.exact &&
+           x.within_half_millihertz == y.within_half_millihertz;
 }
 
 void PrintTo(const output_setting& o, std::ostream* out)
@@ -50,7 +51,8 @@ void PrintTo(const output_setting& o, std::ostream* out)
     PrintTo(o.divider, out);
     *out << (o.integer_mode ? ", integer mode" : ", fractional mode") << ", R = 2^"
          << unsigned{o.r_div_log2} << (o.divide_by_4 ? ", divide by 4" : "") << ", phase "
-         << unsigned{o.phase} << (o.exact ? ", exact" : ", inexact");
+         << unsigned{o.phase} << (o.exact ? ", exact" : ", inexact")
+         << (o.within_half_millihertz ? ", within half a millihertz" : "");
 }
 
 bool operator==(const outputs_plan& x, const outputs_plan& y)
@@ -97,14 +99,16 @@ namespace {
 constexpr std::uint8_t N = NOT_LAGGING;
 
 // An output's setting with an even integer divider d: in the integer mode
-// outside a quadrature pair, exact where its PLL is.
+// outside a quadrature pair, exact (and so within half a millihertz) where
+// its PLL is.
 constexpr output_setting integer_divider(bool pll_b, std::uint32_t d, std::uint8_t r_div_log2 = 0U,
                                          bool quadrature = false, std::uint8_t phase = 0U)
 {
-    return output_setting{true, pll_b, {d, 0U, 1U}, !quadrature, r_div_log2, d == 4U, phase, true};
+    return output_setting{true,    pll_b, {d, 0U, 1U}, !quadrature, r_div_log2,
+                          d == 4U, phase, true,        true};
 }
 
-constexpr output_setting OFF = {false, false, {0U, 0U, 0U}, false, 0U, false, 0U, false};
+constexpr output_setting OFF = {false, false, {0U, 0U, 0U}, false, 0U, false, 0U, false, false};
 
 struct plan_row {
     const char* name;
@@ -135,39 +139,49 @@ void PrintTo(const plan_row& row, std::ostream* out)
 //   - three of one frequency, two lagging the first: d = 60 at 600 MHz.
 const plan_row plan_rows[] = {
     {"audio_from_25_mhz",
-     {25000000U, {24576000U, 22579200U, 12000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {hertz(25000000U),
+      {hertz(24576000U), hertz(22579200U), hertz(12000000U), {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}},
      {true,
       {true, true},
       {{24U, 0U, 1U}, {25U, 4511U, 15625U}},
-      {{true, false, {24U, 53U, 128U}, false, 0U, false, 0U, true},
+      {{true, false, {24U, 53U, 128U}, false, 0U, false, 0U, true, true},
        integer_divider(true, 28U),
        integer_divider(false, 50U),
        OFF,
        OFF,
        OFF}}},
     {"quadrature_pair_beside_10_mhz",
-     {25000000U, {7074000U, 7074000U, 10000000U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}},
+     {hertz(25000000U),
+      {hertz(7074000U), hertz(7074000U), hertz(10000000U), {0U}, {0U}, {0U}},
+      {N, 0U, N, N, N, N}},
      {true,
       {true, true},
       {{24U, 2091U, 6250U}, {24U, 0U, 1U}},
       {integer_divider(false, 86U, 0U, true), integer_divider(false, 86U, 0U, true, 86U),
        integer_divider(true, 60U), OFF, OFF, OFF}}},
     {"two_above_150_mhz_and_10_mhz",
-     {25000000U, {200000000U, 160000000U, 10000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {hertz(25000000U),
+      {hertz(200000000U), hertz(160000000U), hertz(10000000U), {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}},
      {true,
       {true, true},
       {{32U, 0U, 1U}, {25U, 3U, 5U}},
       {integer_divider(false, 4U), integer_divider(true, 4U), integer_divider(false, 80U), OFF, OFF,
        OFF}}},
     {"watch_crystal_alone_on_pll_a",
-     {25000000U, {32768U, 10000000U, 12000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}},
+     {hertz(25000000U),
+      {hertz(32768U), hertz(10000000U), hertz(12000000U), {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}},
      {true,
       {true, true},
       {{24U, 13032U, 390625U}, {24U, 0U, 1U}},
       {integer_divider(false, 1146U, 4U), integer_divider(true, 60U), integer_divider(true, 50U),
        OFF, OFF, OFF}}},
     {"two_outputs_lag_one",
-     {25000000U, {0U, 10000000U, 10000000U, 10000000U, 0U, 0U}, {N, N, 1U, 1U, N, N}},
+     {hertz(25000000U),
+      {{0U}, hertz(10000000U), hertz(10000000U), hertz(10000000U), {0U}, {0U}},
+      {N, N, 1U, 1U, N, N}},
      {true,
       {true, false},
       {{24U, 0U, 1U}, {0U, 0U, 0U}},
@@ -197,29 +211,49 @@ void PrintTo(const refused_row& row, std::ostream* out)
 }
 
 const refused_row refused_rows[] = {
-    {"reference_below_10_mhz", {9999999U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
-    {"reference_above_40_mhz", {40000001U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
-    {"no_output_on", {25000000U, {0U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
-    {"output_below_2_5_khz", {25000000U, {10000000U, 2499U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+    {"reference_below_10_mhz",
+     {hertz(9999999U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {N, N, N, N, N, N}}},
+    {"reference_above_40_mhz",
+     {hertz(40000001U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {N, N, N, N, N, N}}},
+    {"no_output_on", {hertz(25000000U), {{0U}, {0U}, {0U}, {0U}, {0U}, {0U}}, {N, N, N, N, N, N}}},
+    {"output_below_2_5_khz",
+     {hertz(25000000U),
+      {hertz(10000000U), hertz(2499U), {0U}, {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}}},
     {"output_above_200_mhz",
-     {25000000U, {10000000U, 0U, 200000001U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
-    {"output_lags_itself", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {0U, N, N, N, N, N}}},
-    {"output_lags_no_output", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {6U, N, N, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(10000000U), {0U}, hertz(200000001U), {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}}},
+    {"output_lags_itself",
+     {hertz(25000000U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {0U, N, N, N, N, N}}},
+    {"output_lags_no_output",
+     {hertz(25000000U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {6U, N, N, N, N, N}}},
     {"output_lags_an_output_that_is_off",
-     {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {1U, N, N, N, N, N}}},
-    {"output_that_is_off_lags", {25000000U, {10000000U, 0U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+     {hertz(25000000U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {1U, N, N, N, N, N}}},
+    {"output_that_is_off_lags",
+     {hertz(25000000U), {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}}, {N, 0U, N, N, N, N}}},
     {"output_lags_another_frequency",
-     {25000000U, {10000000U, 10000001U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(10000000U), hertz(10000001U), {0U}, {0U}, {0U}, {0U}},
+      {N, 0U, N, N, N, N}}},
     {"output_lags_a_lagging_output",
-     {25000000U, {10000000U, 10000000U, 10000000U, 0U, 0U, 0U}, {N, 0U, 1U, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(10000000U), hertz(10000000U), hertz(10000000U), {0U}, {0U}, {0U}},
+      {N, 0U, 1U, N, N, N}}},
     {"three_above_150_mhz_at_three_frequencies",
-     {25000000U, {160000000U, 170000000U, 180000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(160000000U), hertz(170000000U), hertz(180000000U), {0U}, {0U}, {0U}},
+      {N, N, N, N, N, N}}},
     // 1 MHz needs d >= 600 and 100 MHz d <= 9: neither pair has one from 10
     // to 126.
     {"quadrature_pair_at_1_mhz",
-     {25000000U, {1000000U, 1000000U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(1000000U), hertz(1000000U), {0U}, {0U}, {0U}, {0U}},
+      {N, 0U, N, N, N, N}}},
     {"quadrature_pair_at_100_mhz",
-     {25000000U, {100000000U, 100000000U, 0U, 0U, 0U, 0U}, {N, 0U, N, N, N, N}}},
+     {hertz(25000000U),
+      {hertz(100000000U), hertz(100000000U), {0U}, {0U}, {0U}, {0U}},
+      {N, 0U, N, N, N, N}}},
 };
 
 class RefusedRows : public testing::TestWithParam<refused_row> {};
@@ -236,19 +270,25 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedRows, testing::ValuesIn(refused_rows),
                          row_name<refused_row>);
 
 // One output on, on any of the six: the plan is plan_clock_exact's, on PLL
-// A in the integer mode, exact where its achieved output is the wanted one.
+// A in the integer mode, exact and within half a millihertz where that
+// plan is.
 using outputs_cases::single_row;
 
 const single_row single_rows[] = {
-    {"ten_mhz_on_output_0", 25000000U, 10000000U, 0U},
-    {"watch_crystal_on_output_5", 25000000U, 32768U, 5U},
-    {"lowest_output_on_output_1", 25000000U, 2500U, 1U},
-    {"highest_output_on_output_4", 40000000U, 200000000U, 4U},
-    {"inexact_at_divider_6", 25000000U, 144000001U, 3U},
-    {"inexact_divide_by_4", 27000000U, 199999997U, 2U},
-    {"just_above_150_mhz_from_27_mhz", 27000000U, 150000001U, 0U},
-    {"most_candidates_from_27_mhz", 27000000U, 567109U, 1U},
-    {"lowest_reference", 10000000U, 7074000U, 2U},
+    {"ten_mhz_on_output_0", hertz(25000000U), hertz(10000000U), 0U},
+    {"watch_crystal_on_output_5", hertz(25000000U), hertz(32768U), 5U},
+    {"lowest_output_on_output_1", hertz(25000000U), hertz(2500U), 1U},
+    {"highest_output_on_output_4", hertz(40000000U), hertz(200000000U), 4U},
+    {"inexact_at_divider_6", hertz(25000000U), hertz(144000001U), 3U},
+    {"inexact_divide_by_4", hertz(27000000U), hertz(199999997U), 2U},
+    {"just_above_150_mhz_from_27_mhz", hertz(27000000U), hertz(150000001U), 0U},
+    {"most_candidates_from_27_mhz", hertz(27000000U), hertz(567109U), 1U},
+    {"lowest_reference", hertz(10000000U), hertz(7074000U), 2U},
+    // Not exact from any candidate: 25000000.001 Hz and 15610937.5 Hz take
+    // divider 42, the first candidate within half a millihertz, not 40.
+    {"first_within_half_a_millihertz", millihertz(25000000001U), millihertz(15610937500U), 4U},
+    {"calibrated_27_mhz_minus_2100_ppb", calibrated(hertz(27000000U), -2100),
+     millihertz(10136000500U), 1U},
 };
 
 class SingleRows : public testing::TestWithParam<single_row> {};
@@ -256,21 +296,21 @@ class SingleRows : public testing::TestWithParam<single_row> {};
 TEST_P(SingleRows, PlanIsPlanClockExacts)
 {
     const single_row& row = GetParam();
-    const clock_plan exact = plan_clock_exact(row.reference_hz, row.output_hz);
-    outputs_request request{row.reference_hz, {0U, 0U, 0U, 0U, 0U, 0U}, {N, N, N, N, N, N}};
+    const clock_plan exact = plan_clock_exact(row.reference, row.output);
+    outputs_request request{row.reference, {}, {N, N, N, N, N, N}};
     outputs_plan expected{
         true, {true, false}, {exact.pll, {0U, 0U, 0U}}, {OFF, OFF, OFF, OFF, OFF, OFF}};
     // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): row.n is an output
-    request.output_hz[row.n] = row.output_hz;
-    expected.output[row.n] = output_setting{
-        true,
-        false,
-        exact.output,
-        true,
-        exact.r_div_log2,
-        exact.divide_by_4,
-        0U,
-        exact.output_numerator == std::uint64_t{row.output_hz} * exact.output_denominator};
+    request.output[row.n] = row.output;
+    expected.output[row.n] = output_setting{true,
+                                            false,
+                                            exact.output,
+                                            true,
+                                            exact.r_div_log2,
+                                            exact.divide_by_4,
+                                            0U,
+                                            exact.exact,
+                                            exact.within_half_millihertz};
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     ASSERT_TRUE(exact.ok);
     EXPECT_EQ(plan_outputs(request), expected);
@@ -298,8 +338,10 @@ std::vector<register_write> writes_of(const configuration_writes_list& list)
 // multisynth) | drive.
 TEST(ConfigurationWrites, TwoAbove150MhzAnd10Mhz)
 {
-    const outputs_plan plan = plan_outputs(
-        {25000000U, {200000000U, 160000000U, 10000000U, 0U, 0U, 0U}, {N, N, N, N, N, N}});
+    const outputs_plan plan =
+        plan_outputs({hertz(25000000U),
+                      {hertz(200000000U), hertz(160000000U), hertz(10000000U), {0U}, {0U}, {0U}},
+                      {N, N, N, N, N, N}});
     const std::vector<register_write> expected = {
         {3U, 0xFFU},   {15U, 0x00U},  {16U, 0x80U},  {17U, 0x80U},  {18U, 0x80U},  {19U, 0x80U},
         {20U, 0x80U},  {21U, 0x80U},  {22U, 0x80U},  {23U, 0x80U},  {183U, 0x92U}, {149U, 0x00U},
@@ -321,7 +363,9 @@ TEST(ConfigurationWrites, TwoAbove150MhzAnd10Mhz)
 TEST(ConfigurationWrites, QuadraturePairPhasesAndModes)
 {
     const outputs_plan plan =
-        plan_outputs({25000000U, {0U, 0U, 0U, 0U, 7074000U, 7074000U}, {N, N, N, N, N, 4U}});
+        plan_outputs({hertz(25000000U),
+                      {{0U}, {0U}, {0U}, {0U}, hertz(7074000U), hertz(7074000U)},
+                      {N, N, N, N, N, 4U}});
     const std::vector<register_write> writes =
         writes_of(configuration_writes(plan, DRIVE_2MA, crystal_reference(CRYSTAL_LOAD_6PF)));
     ASSERT_EQ(writes.size(), 1U + 1U + 8U + 1U + 1U + 8U + 2U * 8U + 6U + 6U + 1U + 1U);
@@ -338,10 +382,10 @@ TEST(ConfigurationWrites, QuadraturePairPhasesAndModes)
 // Six outputs on both PLLs: every write there is, the most a plan takes.
 TEST(ConfigurationWrites, SixOutputsTakeEveryWrite)
 {
-    const outputs_plan plan =
-        plan_outputs({25000000U,
-                      {200000000U, 160000000U, 10000000U, 12000000U, 20000000U, 25000000U},
-                      {N, N, N, N, N, N}});
+    const outputs_plan plan = plan_outputs({hertz(25000000U),
+                                            {hertz(200000000U), hertz(160000000U), hertz(10000000U),
+                                             hertz(12000000U), hertz(20000000U), hertz(25000000U)},
+                                            {N, N, N, N, N, N}});
     ASSERT_TRUE(plan.ok);
     const configuration_writes_list list =
         configuration_writes(plan, DRIVE_8MA, crystal_reference(CRYSTAL_LOAD_10PF));

@@ -29,9 +29,9 @@ inline std::string ratio_text(divider_ratio r)
 inline std::string request_text(const outputs_request& request)
 {
     std::ostringstream text;
-    text << "reference " << request.reference_hz << ", outputs";
+    text << "reference " << request.reference.millihertz << " mHz, outputs";
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        text << " " << element(request.output_hz, n);
+        text << " " << element(request.output, n).millihertz;
     }
     text << ", lags";
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -56,7 +56,8 @@ inline std::string plan_text(const outputs_plan& plan)
         text << (s.on ? "on" : "off") << (s.pll_b ? " B " : " A ") << ratio_text(s.divider)
              << (s.integer_mode ? " integer" : " fractional") << " r_div_log2 "
              << unsigned{s.r_div_log2} << (s.divide_by_4 ? " divide-by-4" : "") << " phase "
-             << unsigned{s.phase} << (s.exact ? " exact" : " inexact");
+             << unsigned{s.phase} << (s.exact ? " exact" : " inexact")
+             << (s.within_half_millihertz ? " within" : " not within");
     }
     return text.str();
 }

@@ -10,16 +10,16 @@
 using namespace fracdiv;
 
 // Operands that the compiler cannot know, and results it must keep.
-volatile uint32_t operands[1U + OUTPUT_COUNT];
+volatile uint64_t operands[1U + OUTPUT_COUNT];
 volatile uint8_t lags[OUTPUT_COUNT];
 volatile uint8_t bytes[2U * CONFIGURATION_WRITE_COUNT + 1U];
 
 int main()
 {
     outputs_request request{};
-    request.reference_hz = operands[0];
+    request.reference = frequency{operands[0]};
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        request.output_hz[n] = operands[1U + n];
+        request.output[n] = frequency{operands[1U + n]};
         request.lags[n] = lags[n];
     }
 #if WITH_CALL
@@ -32,10 +32,10 @@ int main()
     bytes[2U * CONFIGURATION_WRITE_COUNT] = list.count;
 #else
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        bytes[n] = static_cast<uint8_t>(request.output_hz[n] >> n);
+        bytes[n] = static_cast<uint8_t>(request.output[n].millihertz >> n);
         bytes[OUTPUT_COUNT + n] = request.lags[n];
     }
-    bytes[2U * CONFIGURATION_WRITE_COUNT] = static_cast<uint8_t>(request.reference_hz);
+    bytes[2U * CONFIGURATION_WRITE_COUNT] = static_cast<uint8_t>(request.reference.millihertz);
 #endif
     for (;;) {}
 }

@@ -22,8 +22,8 @@ const auto chip = si5351_at(Wire);
 // The outputs from the frequency at the PLLs, 0 Hz for one that stays off;
 // none lags another.
 const outputs_request REQUEST = {
-    clkin_pll_hz(CLKIN_HZ),
-    {12288000UL, 27000000UL, 0UL, 0UL, 0UL, 0UL},
+    hertz(clkin_pll_hz(CLKIN_HZ)),
+    {hertz(12288000UL), hertz(27000000UL), {0U}, {0U}, {0U}, {0U}},
     {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
 
 // What went wrong in the configuration, for a result other than done.
@@ -56,7 +56,7 @@ void setup()
             Serial.print(F("CLK"));
             Serial.print(n);
             Serial.print(' ');
-            Serial.print(REQUEST.output_hz[n]);
+            Serial.print(static_cast<uint32_t>(REQUEST.output[n].millihertz / MILLIHERTZ_PER_HZ));
             Serial.print(output.pll_b ? F(" Hz, PLL B, ") : F(" Hz, PLL A, "));
             Serial.print(output.integer_mode ? F("integer, ") : F("fractional, "));
             Serial.print(output.exact ? F("exact\n") : F("not exact\n"));

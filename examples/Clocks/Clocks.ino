@@ -42,9 +42,9 @@ void setup()
 {
     Serial.begin(115200);
     Wire.begin();
-    outputs_request request = {CRYSTAL_HZ, {}, {}};
+    outputs_request request = {hertz(CRYSTAL_HZ), {}, {}};
     for (uint8_t n = 0; n < OUTPUT_COUNT; ++n) {
-        request.output_hz[n] = WANTED_HZ[n];
+        request.output[n] = hertz(WANTED_HZ[n]);
         request.lags[n] = NOT_LAGGING;
     }
     const outputs_plan plan = plan_outputs(request);

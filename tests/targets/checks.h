@@ -39,8 +39,9 @@
 #include "support/text.h"
 
 using namespace fracdiv;
-// The program of the plans for several outputs instead, on each core.
-#ifdef FRACDIV_OUTPUTS_CHECKS
+// The programs of the plans for several outputs instead, on each core: the
+// table's and the sample's.
+#if defined(FRACDIV_OUTPUTS_CHECKS) || defined(FRACDIV_OUTPUTS_SAMPLE_CHECKS)
 #include "outputs_checks.h"
 #endif
 // And the calibrations' (frequency_checks.h).
@@ -272,6 +273,8 @@ bool run_checks(Put put)
     return run_retune_checks(put);
 #elif defined(FRACDIV_OUTPUTS_CHECKS)
     return run_outputs_checks(put);
+#elif defined(FRACDIV_OUTPUTS_SAMPLE_CHECKS)
+    return run_outputs_sample_checks(put);
 #elif defined(FRACDIV_FREQUENCY_CHECKS)
     return run_frequency_checks(put);
 #else

@@ -1,15 +1,18 @@
 // The plans for several outputs and their configuration writes, run and
 // reported a line each through a single character output, with no library:
-// a program of their own on each core (checks.h's run_checks where
-// FRACDIV_OUTPUTS_CHECKS is defined), since beside the other checks the
-// planner would not fit an ATmega328P's flash. The table's plans are held
-// to their rows on every core, and the host's report is the one that each
-// target's must equal; the host's suite holds the sample's plans to the
-// enumeration of every choice, and every plan's writes to the register
-// table.
+// two programs of their own on each core (checks.h's run_checks where
+// FRACDIV_OUTPUTS_CHECKS is defined, the table's, and where
+// FRACDIV_OUTPUTS_SAMPLE_CHECKS is, the sample's), since beside the other
+// checks, or the table beside the sample, the planner in millihertz would
+// not fit an ATmega328P's flash. The table's plans are held to their rows
+// on every core, and the host's report is the one that each target's must
+// equal; the host's suite holds the sample's plans to the enumeration of
+// every choice, and every plan's writes to the register table.
 //
 //   outputs <row>: ok                      or  outputs <row>: FAIL
 //   table of <n> requests: writes digest <hex>
+//   pass                                   or  fail
+// and
 //   sample of <n> requests: digest <hex>   after its FAIL lines, the first 8
 //   pass                                   or  fail
 
@@ -27,10 +30,9 @@ public:
     explicit outputs_checks(Put put) : put_(put) {}
 
     // The table's requests, each plan held to its row and its writes into
-    // a digest, then the sample's requests, plans and writes into another;
-    // true when every row held and every list of writes has the length
-    // that its plan gives.
-    bool run()
+    // a digest; true when every row held and every list of writes has the
+    // length that its plan gives.
+    bool run_table()
     {
         cases::digest table;
         uint32_t i = 0U;
@@ -50,10 +52,17 @@ public:
         text(" requests: writes digest ");
         hexadecimal(table.value());
         line();
+        return finish();
+    }
+
+    // The sample's requests, plans and writes into a digest; true when
+    // every list of writes has the length that its plan gives.
+    bool run_sample()
+    {
         cases::sample random;
         cases::digest results;
         uint32_t broken = 0U;
-        for (i = 0U; i < outputs_cases::TARGET_SAMPLE_REQUESTS; ++i) {
+        for (uint32_t i = 0U; i < outputs_cases::TARGET_SAMPLE_REQUESTS; ++i) {
             const outputs_plan plan = plan_outputs(outputs_cases::sample_request(random, i));
             add_plan(results, plan);
             if (!add_writes(results, plan, i) && broken++ < 8U) {
@@ -69,12 +78,17 @@ public:
         text(" requests: digest ");
         hexadecimal(results.value());
         line();
+        return finish();
+    }
+
+private:
+    bool finish()
+    {
         text(passed_ ? "pass" : "fail");
         line();
         return passed_;
     }
 
-private:
     // The writes of plan, with the sample's drive and load for i, into
     // results; true when there are as many as the plan gives: 1 + 1 + 8 +
     // 1 + 1, 8 for each used PLL and each output that is on, 6 + 6 + 1 + 1
@@ -104,7 +118,8 @@ private:
         results.add(plan.pll[0]);
         results.add(plan.pll[1]);
         for (const output_setting& s : plan.output) {
-            results.add(static_cast<uint32_t>(s.on) << 4U | static_cast<uint32_t>(s.pll_b) << 3U |
+            results.add(static_cast<uint32_t>(s.within_half_millihertz) << 5U |
+                        static_cast<uint32_t>(s.on) << 4U | static_cast<uint32_t>(s.pll_b) << 3U |
                         static_cast<uint32_t>(s.integer_mode) << 2U |
                         static_cast<uint32_t>(s.divide_by_4) << 1U |
                         static_cast<uint32_t>(s.exact));
@@ -125,7 +140,13 @@ private:
 template <typename Put>
 bool run_outputs_checks(Put put)
 {
-    return outputs_checks<Put>(put).run();
+    return outputs_checks<Put>(put).run_table();
+}
+
+template <typename Put>
+bool run_outputs_sample_checks(Put put)
+{
+    return outputs_checks<Put>(put).run_sample();
 }
 
 #endif
