@@ -164,11 +164,6 @@ void put_bad_value(std::FILE* err, const problem& error)
             std::fprintf(err, ": to turn output %u off, leave it out",
                          static_cast<unsigned>(error.output));
         }
-    } else if (error.what == problem::kind::fraction_of_outputs) {
-        std::fputs(
-            ": a fraction of a hertz goes with one FREQUENCY operand, not with "
-            "N=FREQUENCY ones",
-            err);
     } else if (error.why != nullptr) {
         std::fprintf(err, ": %s", error.why);
     } else {
@@ -180,20 +175,29 @@ void put_bad_value(std::FILE* err, const problem& error)
     }
 }
 
+// After a CLKIN frequency that the PLLs cannot take: its divider.
+void put_not_whole_at_the_plls(std::FILE* err, const problem& error)
+{
+    std::fprintf(
+        err, " divided by %u for the PLLs is not a whole millihertz",
+        1U << clkin_code(frequency{std::uint64_t{error.value} * 1000U + error.millihertz}));
+}
+
 // Where the chip has quadrature pairs, what they take, and the lowest
 // frequency that this allows where a pair is below it.
-void put_quadrature_limits(std::FILE* err, const chip_request& chip)
+void put_quadrature_limits(std::FILE* err, const request& wanted)
 {
+    const chip_request& chip = wanted.chip;
     bool paired = false;
-    std::uint32_t below_lowest = 0U;
+    frequency below_lowest{0U};
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if (slot(chip.lags, n) == NOT_LAGGING) {
             continue;
         }
         paired = true;
-        const std::uint32_t hz = slot(chip.output_hz, n);
-        if (std::uint64_t{hz} * QUADRATURE_DIVIDER_MAX < PLAN_VCO_MIN_HZ) {
-            below_lowest = hz;
+        const frequency f = slot(chip.output, n);
+        if (f.millihertz * QUADRATURE_DIVIDER_MAX < std::uint64_t{PLAN_VCO_MIN_HZ} * 1000U) {
+            below_lowest = f;
         }
     }
     if (!paired) {
@@ -202,8 +206,10 @@ void put_quadrature_limits(std::FILE* err, const chip_request& chip)
     std::fprintf(
         err, " (a quadrature pair takes an even divider from %" PRIu32 " to %" PRIu32 ", and R 1",
         QUADRATURE_DIVIDER_MIN, QUADRATURE_DIVIDER_MAX);
-    if (below_lowest != 0U) {
-        std::fprintf(err, ": %" PRIu32 " Hz is below its lowest, ", below_lowest);
+    if (below_lowest != frequency{0U}) {
+        std::fputs(": ", err);
+        put_frequency(err, wanted, below_lowest);
+        std::fputs(" is below its lowest, ", err);
         put_hertz(err, PLAN_VCO_MIN_HZ);
         std::fprintf(err, " / %" PRIu32 " = ", QUADRATURE_DIVIDER_MAX);
         print_exact(err, PLAN_VCO_MIN_HZ, QUADRATURE_DIVIDER_MAX);
@@ -256,17 +262,21 @@ int report(std::FILE* err, const problem& error)
             put_quoted(err, error.given);
             std::fputs(": ", err);
             put_problem_frequency(err, error);
-            std::fprintf(
-                err, " divided by %u for the PLLs is not whole hertz",
-                1U << clkin_code(frequency{std::uint64_t{error.value} * 1000U + error.millihertz}));
+            put_not_whole_at_the_plls(err, error);
             break;
         case problem::kind::calibrated_out_of_range:
+        case problem::kind::calibrated_not_whole:
             std::fputs("the reference corrected by ", err);
             put_option(err, error);
             std::fputs(", ", err);
             put_millihertz(err, frequency{std::uint64_t{error.value} * 1000U + error.millihertz});
-            std::fputs(", is outside ", err);
-            put_range(err, REFERENCE_RULE);
+            if (error.what == problem::kind::calibrated_not_whole) {
+                std::fputc(',', err);
+                put_not_whole_at_the_plls(err, error);
+            } else {
+                std::fputs(", is outside ", err);
+                put_range(err, error.rule);
+            }
             break;
         case problem::kind::missing_operand:
             std::fputs("missing FREQUENCY", err);
@@ -276,7 +286,6 @@ int report(std::FILE* err, const problem& error)
             break;
         case problem::kind::bad_value:
         case problem::kind::out_of_range:
-        case problem::kind::fraction_of_outputs:
             put_bad_value(err, error);
             break;
         case problem::kind::mixed_operands:
@@ -308,7 +317,7 @@ int report_no_plan(std::FILE* err, const request& wanted)
     if (wanted.whole_chip) {
         const chip_request& chip = wanted.chip;
         std::fputs("no plan for ", err);
-        put_outputs(err, chip);
+        put_outputs(err, wanted);
         std::fputs(" from a ", err);
         put_frequency(err, wanted, wanted.reference);
         std::fputs(" reference", err);
@@ -318,7 +327,7 @@ int report_no_plan(std::FILE* err, const request& wanted)
             std::fputs(" at the PLLs)", err);
         }
         std::fputs(": no choice of their PLLs and dividers gives them all", err);
-        put_quadrature_limits(err, chip);
+        put_quadrature_limits(err, wanted);
     } else {
         // For --measured, the nominal reference may be the one without a plan.
         const bool nominal = wanted.reference == frequency{0U};

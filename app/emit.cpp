@@ -118,21 +118,20 @@ void put_calibration(std::FILE* out, const request& wanted)
 // The error of an achieved output to the millihertz, numerator /
 // denominator mHz from wanted: "0 Hz" exactly, else signed and rounded to
 // the nearest millihertz, a half away from zero: "+0.042 Hz", "-0.000 Hz".
-void put_millihertz_error(std::FILE* out, std::uint64_t numerator, std::uint64_t denominator,
+// The distance |numerator - denominator * wanted| / denominator is below
+// 2^64 mHz for any achieved output below it.
+void put_millihertz_error(std::FILE* out, const wide& numerator, std::uint64_t denominator,
                           frequency wanted)
 {
     const wide scaled = product(denominator, wanted.millihertz);
-    if (scaled.high == 0U && scaled.low == numerator) {
+    const bool above = below(scaled, numerator);
+    const wide off = above ? minus(numerator, scaled) : minus(scaled, numerator);
+    if (off.high == 0U && off.low == 0U) {
         std::fputs("0 Hz", out);
         return;
     }
-    // achieved < 2^64 mHz: its distance from wanted, in millihertz, is
-    // |numerator - denominator * wanted| / denominator, and that product is
-    // below 2^64 wherever it is within 2^64 of numerator.
-    const bool above = scaled.high == 0U && scaled.low < numerator;
-    const std::uint64_t off = above ? numerator - scaled.low : scaled.low - numerator;
     std::fputc(above ? '+' : '-', out);
-    put_millihertz(out, rounded(off, denominator));
+    put_millihertz(out, frequency{rounded_quotient(off, denominator)});
 }
 
 // One output's plan, before its writes: in hertz as it always was, or to
@@ -157,7 +156,7 @@ void put_one_plan(std::FILE* out, const request& wanted, const clock_plan& p)
             std::fputs(", achieved ", out);
             put_millihertz(out, rounded(p.output_numerator, p.output_denominator));
             std::fputs(", error ", out);
-            put_millihertz_error(out, p.output_numerator, p.output_denominator, q.wanted);
+            put_millihertz_error(out, wide{0U, p.output_numerator}, p.output_denominator, q.wanted);
         }
         std::fputs(" */\n", out);
         return;
@@ -191,7 +190,7 @@ void put_one_plan(std::FILE* out, const request& wanted, const clock_plan& p)
     if (fine) {
         put_millihertz(out, rounded(p.output_numerator, p.output_denominator));
         std::fputs(", error ", out);
-        put_millihertz_error(out, p.output_numerator, p.output_denominator, q.wanted);
+        put_millihertz_error(out, wide{0U, p.output_numerator}, p.output_denominator, q.wanted);
         std::fputc('\n', out);
         return;
     }
@@ -217,16 +216,20 @@ void put_one_notes(std::FILE* out, const output_request& q)
                  output, output, pll_name(q.pll));
 }
 
-// The error of output o of the whole chip from wanted_hz. The achieved
-// output is reference * (pll's numerator / its c) / (divider's numerator /
-// its c * R).
-ppb_error chip_error(std::uint64_t reference_hz, const outputs_plan& chip, const output_setting& o,
-                     std::uint32_t wanted_hz)
+// The achieved output of o in the whole chip's plan, numerator /
+// denominator in the unit of the reference: reference * (pll's numerator /
+// its c) / (divider's numerator / its c * R). From a reference below 2^36
+// mHz the numerator takes 82 bits and the denominator 58.
+struct achieved_output {
+    wide numerator;
+    std::uint64_t denominator = 0U;
+};
+
+achieved_output achieved_of(frequency reference, const outputs_plan& chip, const output_setting& o)
 {
     const divider_ratio& pll = slot(chip.pll, o.pll_b ? 1U : 0U);
-    const wide achieved = product(reference_hz * numerator_of(pll), o.divider.c);
-    const std::uint64_t denominator = (pll.c * numerator_of(o.divider)) << o.r_div_log2;
-    return error_of(achieved, denominator, wanted_hz);
+    return {product(reference.millihertz * numerator_of(pll), o.divider.c),
+            (pll.c * numerator_of(o.divider)) << o.r_div_log2};
 }
 
 // After the whole chip's reference: the crystal's load, or the CLKIN
@@ -248,14 +251,17 @@ void put_chip_reference(std::FILE* out, const request& wanted)
     std::fputs(" mA", out);
 }
 
-// The whole chip's plan as text, before its writes.
+// The whole chip's plan as text, before its writes: in hertz as it always
+// was, or to the millihertz, each output's achieved frequency and its error.
 void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& plan)
 {
     const chip_request& chip = wanted.chip;
-    const std::uint64_t pll_hz = pll_reference(wanted).millihertz / 1000U;
+    const frequency pll_reference_of = pll_reference(wanted);
+    const bool fine = in_millihertz(wanted);
     std::fputs("outputs from a ", out);
     put_frequency(out, wanted, wanted.reference);
     std::fputs(" reference", out);
+    put_calibration(out, wanted);
     put_chip_reference(out, wanted);
     std::fputc('\n', out);
     for (std::size_t k = 0U; k < std::size(plan.pll); ++k) {
@@ -263,7 +269,12 @@ void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& pl
         if (slot(plan.pll_used, k)) {
             std::fprintf(out, "  PLL %c      feedback %" PRIu32 " + %" PRIu32 "/%" PRIu32 ", VCO ",
                          k == 0U ? 'A' : 'B', pll.a, pll.b, pll.c);
-            print_exact(out, pll_hz * numerator_of(pll), pll.c);
+            const std::uint64_t vco = pll_reference_of.millihertz * numerator_of(pll);
+            if (fine) {
+                put_millihertz(out, rounded(vco, pll.c));
+            } else {
+                print_exact(out, vco, std::uint64_t{pll.c} * 1000U);
+            }
             std::fputc('\n', out);
         }
     }
@@ -272,13 +283,24 @@ void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& pl
         if (!o.on) {
             continue;
         }
-        std::fprintf(out, "  output %u   %" PRIu32 " Hz, ", n, slot(chip.output_hz, n));
+        std::fprintf(out, "  output %u   ", n);
+        put_frequency(out, wanted, slot(chip.output, n));
+        std::fputs(", ", out);
         const std::uint8_t leading = slot(chip.lags, n);
         if (leading != NOT_LAGGING) {
             std::fprintf(out, "90 degrees behind output %u, ", static_cast<unsigned>(leading));
         }
-        const ppb_error e = chip_error(pll_hz, plan, o, slot(chip.output_hz, n));
-        if (e.exact) {
+        const achieved_output achieved = achieved_of(pll_reference_of, plan, o);
+        const ppb_error e =
+            error_of(achieved.numerator, achieved.denominator, slot(chip.output, n).millihertz);
+        if (fine) {
+            std::fputs("achieved ", out);
+            put_millihertz(out,
+                           frequency{rounded_quotient(achieved.numerator, achieved.denominator)});
+            std::fputs(", error ", out);
+            put_millihertz_error(out, achieved.numerator, achieved.denominator,
+                                 slot(chip.output, n));
+        } else if (e.exact) {
             std::fputs("exact", out);
         } else {
             std::fputs("error ", out);
@@ -295,11 +317,11 @@ void put_chip_text(std::FILE* out, const request& wanted, const outputs_plan& pl
 // The whole chip's comment in c, before its writes.
 void put_chip_comment(std::FILE* out, const request& wanted)
 {
-    const chip_request& chip = wanted.chip;
     std::fprintf(out, "/* %s: ", program_name);
-    put_outputs(out, chip);
+    put_outputs(out, wanted);
     std::fputs(" from ", out);
     put_frequency(out, wanted, wanted.reference);
+    put_calibration(out, wanted);
     put_chip_reference(out, wanted);
     std::fputs(" */\n", out);
 }
@@ -307,8 +329,8 @@ void put_chip_comment(std::FILE* out, const request& wanted)
 // Whether every output of the whole chip is given.
 bool all_given(const chip_request& chip)
 {
-    return std::all_of(chip.output_hz.begin(), chip.output_hz.end(),
-                       [](std::uint32_t hz) { return hz != 0U; });
+    return std::all_of(chip.output.begin(), chip.output.end(),
+                       [](frequency f) { return f != frequency{0U}; });
 }
 
 }  // namespace
@@ -335,12 +357,14 @@ void put_frequency(std::FILE* out, const request& wanted, frequency f)
     }
 }
 
-void put_outputs(std::FILE* out, const chip_request& chip)
+void put_outputs(std::FILE* out, const request& wanted)
 {
+    const chip_request& chip = wanted.chip;
     const char* separator = "";
     for (unsigned n = 0U; n < OUTPUT_COUNT; ++n) {
-        if (slot(chip.output_hz, n) != 0U) {
-            std::fprintf(out, "%s%u=%" PRIu32 " Hz", separator, n, slot(chip.output_hz, n));
+        if (slot(chip.output, n) != frequency{0U}) {
+            std::fprintf(out, "%s%u=", separator, n);
+            put_frequency(out, wanted, slot(chip.output, n));
             if (slot(chip.lags, n) != NOT_LAGGING) {
                 std::fprintf(out, " 90 degrees behind %u",
                              static_cast<unsigned>(slot(chip.lags, n)));

@@ -18,8 +18,8 @@ void print_exact(std::FILE* out, std::uint64_t numerator, std::uint64_t denomina
 void put_frequency(std::FILE* out, const request& wanted, frequency f);
 
 // The outputs of the whole chip, as a comment names them: "0=10000000 Hz,
-// 1=10000000 Hz 90 degrees behind 0".
-void put_outputs(std::FILE* out, const chip_request& chip);
+// 1=10000000 Hz 90 degrees behind 0", each by put_frequency.
+void put_outputs(std::FILE* out, const request& wanted);
 
 }  // namespace plan_cli
 

@@ -16,20 +16,6 @@ wide times(const wide& x, std::uint64_t k)
     return p;
 }
 
-bool below(const wide& x, const wide& y)
-{
-    return x.high < y.high || (x.high == y.high && x.low < y.low);
-}
-
-// x - y, with y not above x.
-wide minus(const wide& x, const wide& y)
-{
-    wide d;
-    d.high = x.high - y.high - (x.low < y.low ? 1U : 0U);
-    d.low = x.low - y.low;
-    return d;
-}
-
 // x / y, which must fit 64 bits, leaving x % y in x; y below 2^127.
 std::uint64_t divide(wide& x, const wide& y)
 {
@@ -51,6 +37,25 @@ std::uint64_t divide(wide& x, const wide& y)
 }
 
 }  // namespace
+
+bool below(const wide& x, const wide& y)
+{
+    return x.high < y.high || (x.high == y.high && x.low < y.low);
+}
+
+wide minus(const wide& x, const wide& y)
+{
+    wide d;
+    d.high = x.high - y.high - (x.low < y.low ? 1U : 0U);
+    d.low = x.low - y.low;
+    return d;
+}
+
+std::uint64_t rounded_quotient(wide x, std::uint64_t y)
+{
+    const std::uint64_t quotient = divide(x, wide{0U, y});
+    return quotient + (x.low >= y - x.low ? 1U : 0U);
+}
 
 wide product(std::uint64_t x, std::uint64_t y)
 {

@@ -18,6 +18,14 @@ struct wide {
 
 wide product(std::uint64_t x, std::uint64_t y);
 
+bool below(const wide& x, const wide& y);
+
+// x - y, with y not above x.
+wide minus(const wide& x, const wide& y);
+
+// x / y rounded to the nearest, a half up: the quotient must fit 64 bits.
+std::uint64_t rounded_quotient(wide x, std::uint64_t y);
+
 // The error of an achieved frequency, achieved - wanted, in ppb of the
 // wanted one: its size cut to a thousandth, and its sign.
 struct ppb_error {

@@ -41,7 +41,7 @@ const std::array<option_entry, OPTION_COUNT> options = {{
      "{default})"},
     {option_id::clkin, '\0', "clkin", nullptr, CLKIN_RULE, 0U,
      "with N=FREQUENCY operands: the reference is a\nclock into CLKIN, {range}, which "
-     "the PLLs\ntake divided by 1, 2 or 4 to 40 MHz or less"},
+     "the PLLs\ntake divided by 1, 2 or 4 to 40 MHz or less,\na whole millihertz"},
     {option_id::ppb, '\0', "ppb", "N", PPB_RULE, 0,
      "the reference is N parts per billion off the one\ngiven (above it for N > 0), {range};\n"
      "the plan is made from it corrected"},

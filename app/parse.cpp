@@ -295,7 +295,7 @@ bool pair_fails(problem& error, const quadrature_pair& pair, problem::pair_fault
 // The lags that the pairs give the outputs given at hz (0 for one not
 // given); false, with the first fault, where they are unsound: every pair
 // is held to its outputs, then to the lags of them all.
-bool read_pairs(const reading& r, const std::array<std::uint32_t, OUTPUT_COUNT>& hz,
+bool read_pairs(const reading& r, const std::array<frequency, OUTPUT_COUNT>& hz,
                 std::array<std::uint8_t, OUTPUT_COUNT>& lags, problem& error)
 {
     using fault = problem::pair_fault;
@@ -307,7 +307,7 @@ bool read_pairs(const reading& r, const std::array<std::uint32_t, OUTPUT_COUNT>&
             return pair_fails(error, pair, fault::lags_itself, m, n);
         }
         for (const unsigned output : {m, n}) {
-            if (slot(hz, output) == 0U) {
+            if (slot(hz, output) == frequency{0U}) {
                 return pair_fails(error, pair, fault::not_given, output, 0U);
             }
         }
@@ -340,17 +340,10 @@ void read_outputs(const operand_list& operands, reading& r)
         error.previous = slot(operands.output, 0U);
         return;
     }
-    if (misplaced_option(r,
-                         {option_id::output, option_id::pll, option_id::measured, option_id::ppb,
-                          option_id::fixed_denominator},
-                         problem::kind::not_with_outputs, error)) {
-        return;
-    }
-    // The whole chip's plan is in whole hertz.
-    if (r.parsed.wanted.nominal.millihertz % 1000U != 0U) {
-        error.what = problem::kind::fraction_of_outputs;
-        error.given = r.reference;
-        error.rule = REFERENCE_RULE;
+    if (misplaced_option(
+            r,
+            {option_id::output, option_id::pll, option_id::measured, option_id::fixed_denominator},
+            problem::kind::not_with_outputs, error)) {
         return;
     }
     if (given(r, option_id::clkin) &&
@@ -365,8 +358,8 @@ void read_outputs(const operand_list& operands, reading& r)
         const std::size_t equals = operand.find('=');
         std::string_view output = operand;
         output.remove_suffix(operand.size() - equals);
-        std::string_view frequency = operand;
-        frequency.remove_prefix(equals + 1U);
+        std::string_view wanted = operand;
+        wanted.remove_prefix(equals + 1U);
         std::int64_t number = 0;
         if (!read_value(OUTPUT_RULE, output, number, error)) {
             return;
@@ -381,20 +374,15 @@ void read_outputs(const operand_list& operands, reading& r)
         }
         slot(given_as, n) = slot(operands.output, i);
         std::int64_t millihertz = 0;
-        if (!read_value(FREQUENCY_RULE, frequency, millihertz, error)) {
+        if (!read_value(FREQUENCY_RULE, wanted, millihertz, error)) {
             error.output = static_cast<std::uint8_t>(n);
             return;
         }
-        if (millihertz % 1000 != 0) {
-            error.what = problem::kind::fraction_of_outputs;
-            error.output = static_cast<std::uint8_t>(n);
-            return;
-        }
-        slot(chip.output_hz, n) = static_cast<std::uint32_t>(millihertz / 1000);
+        slot(chip.output, n) = frequency{static_cast<std::uint64_t>(millihertz)};
     }
     r.parsed.wanted.whole_chip = true;
     chip.drive = r.drive;
-    read_pairs(r, chip.output_hz, chip.lags, error);
+    read_pairs(r, chip.output, chip.lags, error);
 }
 
 // The reference, given or not: 10 MHz to 40 MHz from a crystal, 10 MHz to
@@ -427,7 +415,9 @@ bool reference_in_range(frequency reference)
 // The reference that the plan takes: the one given, or corrected by --ppb
 // or from --measured (the nominal plan's achieved output, rounded to the
 // nearest millihertz, reads measured); a correction that leaves 10 MHz to
-// 40 MHz is refused. Where the nominal reference has no plan, none.
+// 40 MHz (CLKIN's 10 MHz to 100 MHz) is refused, and so is a CLKIN
+// corrected to a frequency whose division for the PLLs is no whole
+// millihertz. Where the nominal reference has no plan, none.
 void read_calibration(reading& r)
 {
     request& wanted = r.parsed.wanted;
@@ -451,9 +441,16 @@ void read_calibration(reading& r)
     } else {
         return;
     }
-    if (!reference_in_range(wanted.reference)) {
+    const bool clkin = wanted.whole_chip && wanted.chip.clkin;
+    if (clkin ? wanted.reference < hertz(CLKIN_MIN_HZ) || wanted.reference > hertz(CLKIN_MAX_HZ)
+              : !reference_in_range(wanted.reference)) {
         error = slot(r.written, static_cast<std::size_t>(by));
         error.what = problem::kind::calibrated_out_of_range;
+        error.rule = clkin ? CLKIN_RULE : REFERENCE_RULE;
+        set_frequency(error, wanted.reference);
+    } else if (clkin && clkin_pll(wanted.reference) == frequency{0U}) {
+        error = slot(r.written, static_cast<std::size_t>(by));
+        error.what = problem::kind::calibrated_not_whole;
         set_frequency(error, wanted.reference);
     }
 }

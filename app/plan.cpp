@@ -1,8 +1,9 @@
 // fracdiv-plan's plan of a request: plan_clock_exact in millihertz (or
 // plan_clock, whose feedback denominator is fixed, in whole hertz) and
-// output_writes for one output, or
-// plan_outputs and configuration_writes for the whole chip. No I/O.
+// output_writes for one output, or plan_outputs in millihertz and
+// configuration_writes for the whole chip. No I/O.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,18 +38,18 @@ plan_result plan_chip(const request& wanted)
     const chip_request& chip = wanted.chip;
     plan_result result;
     outputs_request asked{};
-    asked.reference = hertz(whole_hertz(pll_reference(wanted)));
+    asked.reference = pll_reference(wanted);
     // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): outputs 0 to 5
     for (std::size_t n = 0U; n < OUTPUT_COUNT; ++n) {
         asked.lags[n] = slot(chip.lags, n);
-        asked.output[n] = hertz(slot(chip.output_hz, n));
+        asked.output[n] = slot(chip.output, n);
     }
     // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
     result.chip = plan_outputs(asked);
     result.ok = result.chip.ok;
     const configuration_writes_list writes = configuration_writes(
         result.chip, chip.drive,
-        chip.clkin ? clkin_reference(whole_hertz(wanted.reference)) : crystal_reference(chip.load));
+        chip.clkin ? clkin_reference(wanted.reference) : crystal_reference(chip.load));
     result.writes = writes_of(writes.write, writes.count);
     return result;
 }
@@ -86,19 +87,7 @@ clock_plan plan_of(const request& wanted, frequency reference)
 
 std::uint8_t clkin_code(frequency clkin)
 {
-    // The code of the whole hertz at or above clkin: /1 for 40 MHz and
-    // less, and so on.
-    return clkin_divider_code(static_cast<std::uint32_t>((clkin.millihertz + 999U) / 1000U));
-}
-
-frequency clkin_pll(frequency clkin)
-{
-    // The whole chip's plan takes whole hertz.
-    const std::uint64_t divisor = std::uint64_t{1000U} << clkin_code(clkin);
-    return clkin < hertz(CLKIN_MIN_HZ) || clkin > hertz(CLKIN_MAX_HZ) ||
-                   clkin.millihertz % divisor != 0U
-               ? frequency{0U}
-               : frequency{clkin.millihertz >> clkin_code(clkin)};
+    return clkin_divider_code(clkin_ceiling_hz(clkin));
 }
 
 frequency pll_reference(const request& wanted)
@@ -108,8 +97,15 @@ frequency pll_reference(const request& wanted)
 
 bool in_millihertz(const request& wanted)
 {
-    return wanted.calibrate != calibration::none || wanted.nominal.millihertz % 1000U != 0U ||
-           (!wanted.whole_chip && wanted.one.wanted.millihertz % 1000U != 0U);
+    if (wanted.calibrate != calibration::none || wanted.nominal.millihertz % 1000U != 0U ||
+        pll_reference(wanted).millihertz % 1000U != 0U) {
+        return true;
+    }
+    if (!wanted.whole_chip) {
+        return wanted.one.wanted.millihertz % 1000U != 0U;
+    }
+    return std::any_of(wanted.chip.output.begin(), wanted.chip.output.end(),
+                       [](frequency f) { return f.millihertz % 1000U != 0U; });
 }
 
 plan_result plan(const request& wanted)

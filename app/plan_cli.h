@@ -54,7 +54,7 @@ struct output_request {
 // or a reference into CLKIN (clkin), and each output's lag (lags[n] = m:
 // output n is 90 degrees behind output m).
 struct chip_request {
-    std::array<std::uint32_t, OUTPUT_COUNT> output_hz{};  // 0: not given, powered down
+    std::array<frequency, OUTPUT_COUNT> output{};  // 0: not given, powered down
     std::array<std::uint8_t, OUTPUT_COUNT> lags{
         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}};
     output_drive drive = DRIVE_8MA;
@@ -107,13 +107,16 @@ struct problem {
         needs_outputs,            // the option, without N=FREQUENCY operands
         not_with_option,          // the option, beside the one in previous as written
         clkin_not_whole,          // given: the reference; value and millihertz: it in
-                                  // hertz, whose division for the PLLs leaves a fraction
-                                  // of a millihertz
+                                  // hertz (corrected, where it is), whose division for
+                                  // the PLLs leaves a fraction of a millihertz
         bad_quadrature,           // given: the value; fault: what is wrong with it
-        fraction_of_outputs,      // given: the operand, whose frequency has a fraction
-                                  // of a hertz; output: its output
         calibrated_out_of_range,  // given: the calibrating option as written;
-                                  // value and millihertz: the corrected reference
+                                  // value and millihertz: the corrected reference;
+                                  // rule: the range it is outside
+        calibrated_not_whole,     // given: the calibrating option as written;
+                                  // value and millihertz: the corrected CLKIN, whose
+                                  // division for the PLLs leaves a fraction of a
+                                  // millihertz
     };
     // What is wrong with a quadrature pair M,N, of outputs first and second.
     enum class pair_fault : std::uint8_t {
@@ -161,16 +164,11 @@ arguments parse(int argc, const char* const* argv);
 // CLKIN, CLKIN's divided (frequency{0} for one that clkin_pll refuses).
 frequency pll_reference(const request& wanted);
 
-// CLKIN's frequency at the PLLs: clkin divided by 2^clkin_divider_code,
-// frequency{0} where that leaves a fraction of a millihertz, or clkin lies
-// outside CLKIN_MIN_HZ to CLKIN_MAX_HZ.
-frequency clkin_pll(frequency clkin);
-
 // The code of the CLKIN divider that clkin takes.
 std::uint8_t clkin_code(frequency clkin);
 
 // Whether a request is shown to the millihertz: a fraction of a hertz in a
-// frequency or the reference, or a calibrated reference.
+// frequency, the reference or CLKIN's divided, or a calibrated reference.
 bool in_millihertz(const request& wanted);
 
 // The writes that set one output, or the whole chip.

@@ -50,10 +50,10 @@ constexpr uint8_t clkin_divider_code(uint32_t clkin_hz) noexcept
                                                     : uint8_t{3U};
 }
 
-// The frequency at the PLLs from clkin_hz on CLKIN: clkin_hz divided by
-// 2^clkin_divider_code(clkin_hz), 10 MHz to 40 MHz; 0 where clkin_hz lies
-// outside CLKIN_MIN_HZ to CLKIN_MAX_HZ or its divided value is not a whole
-// hertz (plans take whole hertz, and every plan refuses a 0 Hz reference).
+// The frequency at the PLLs from clkin_hz on CLKIN, in whole hertz: clkin_hz
+// divided by 2^clkin_divider_code(clkin_hz), 10 MHz to 40 MHz; 0 where
+// clkin_hz lies outside CLKIN_MIN_HZ to CLKIN_MAX_HZ or its divided value is
+// not a whole hertz (every plan refuses a 0 Hz reference).
 constexpr uint32_t clkin_pll_hz(uint32_t clkin_hz) noexcept
 {
     return clkin_hz < CLKIN_MIN_HZ || clkin_hz > CLKIN_MAX_HZ ||
@@ -62,11 +62,37 @@ constexpr uint32_t clkin_pll_hz(uint32_t clkin_hz) noexcept
                : clkin_hz >> clkin_divider_code(clkin_hz);
 }
 
+// The whole hertz at or above a frequency: what the CLKIN divider's code is
+// chosen from for a CLKIN with a fraction of a hertz. A frequency past 32
+// bits of hertz gives 0.
+constexpr uint32_t clkin_ceiling_hz(frequency clkin) noexcept
+{
+    return clkin.millihertz > (static_cast<uint64_t>(0xFFFFFFFFU) * MILLIHERTZ_PER_HZ)
+               ? 0U
+               : static_cast<uint32_t>((clkin.millihertz + MILLIHERTZ_PER_HZ - 1U) /
+                                       MILLIHERTZ_PER_HZ);
+}
+
+// The frequency at the PLLs from clkin on CLKIN, to the millihertz: clkin
+// divided by 2^clkin_divider_code of clkin_ceiling_hz(clkin); frequency{0}
+// where clkin lies outside CLKIN_MIN_HZ to CLKIN_MAX_HZ or its divided value
+// is not a whole millihertz.
+constexpr frequency clkin_pll(frequency clkin) noexcept
+{
+    return clkin.millihertz < CLKIN_MIN_HZ * MILLIHERTZ_PER_HZ ||
+                   clkin.millihertz > CLKIN_MAX_HZ * MILLIHERTZ_PER_HZ ||
+                   (clkin.millihertz &
+                    ((1ULL << clkin_divider_code(clkin_ceiling_hz(clkin))) - 1U)) != 0U
+               ? frequency{0U}
+               : frequency{clkin.millihertz >> clkin_divider_code(clkin_ceiling_hz(clkin))};
+}
+
 // Where the PLLs take their reference from, and what it is: a crystal with
 // its load capacitance, or a clock into CLKIN (a part with a CLKIN pin)
-// with its frequency, CLKIN_MIN_HZ to CLKIN_MAX_HZ. Made by
-// crystal_reference and clkin_reference; load is unused with CLKIN, and
-// clkin_hz with a crystal.
+// with its frequency, CLKIN_MIN_HZ to CLKIN_MAX_HZ, in whole hertz (the
+// whole hertz at or above it, where it has a fraction: the divider's code
+// is all that is taken from it). Made by crystal_reference and
+// clkin_reference; load is unused with CLKIN, and clkin_hz with a crystal.
 enum class reference_input : uint8_t { crystal, clkin };
 struct chip_reference {
     reference_input input;
@@ -82,6 +108,13 @@ constexpr chip_reference crystal_reference(crystal_load load) noexcept
 constexpr chip_reference clkin_reference(uint32_t clkin_hz) noexcept
 {
     return chip_reference{reference_input::clkin, CRYSTAL_LOAD_10PF, clkin_hz};
+}
+
+// CLKIN as a frequency: its whole hertz at or above it, or 0, which the
+// writes refuse, where clkin_pll refuses it.
+constexpr chip_reference clkin_reference(frequency clkin) noexcept
+{
+    return clkin_reference(clkin_pll(clkin) == frequency{0U} ? 0U : clkin_ceiling_hz(clkin));
 }
 
 // Output n's phase register, for n from 0 to 5: its initial phase offset in
@@ -123,18 +156,17 @@ struct configuration_writes_list {
 // up, its mode, its PLL, its own multisynth, the drive; 0x80 when off); 177
 // <- the reset of the PLLs used; 3 <- bit n clear for each output that is on
 // and set for the rest (outputs 6 and 7 stay disabled). plan is the one made
-// from the frequency at the PLLs: the crystal's, or clkin_pll_hz of
-// reference.clkin_hz. A plan that is not ok, or a CLKIN reference for which
-// clkin_pll_hz is 0 (outside 10 MHz to 100 MHz, or not a whole hertz at the
-// PLLs), or an input that is neither, gives a list that is not ok, with no
-// writes (count 0).
+// from the frequency at the PLLs: the crystal's, or clkin_pll of the CLKIN
+// frequency. A plan that is not ok, or a CLKIN reference outside 10 MHz to
+// 100 MHz, or an input that is neither, gives a list that is not ok, with
+// no writes (count 0).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): the writes in order
 [[gnu::noinline]] inline configuration_writes_list configuration_writes(
     const outputs_plan& plan, output_drive drive, const chip_reference& reference) noexcept
 {
     configuration_writes_list list{};
     const bool clkin = reference.input == reference_input::clkin;
-    if (!plan.ok || (clkin ? clkin_pll_hz(reference.clkin_hz) == 0U
+    if (!plan.ok || (clkin ? reference.clkin_hz < CLKIN_MIN_HZ || reference.clkin_hz > CLKIN_MAX_HZ
                            : reference.input != reference_input::crystal)) {
         return list;
     }

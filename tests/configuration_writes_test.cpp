@@ -370,19 +370,16 @@ TEST_P(OutputsRows, WritesAreInOrderAndGiveThePlan)
 // The same plan from CLKIN at 1, 2 or 4 times the row's reference, each
 // divider in turn: from 10 MHz to 20 MHz undivided, above 20 MHz to 25 MHz
 // at 4 times (80 MHz to 100 MHz, /4, code 10b), above 25 MHz at twice (50 MHz
-// to 80 MHz, /2, code 01b). CLKIN takes whole hertz: a row whose reference
-// has a fraction of a hertz has none of these writes.
+// to 80 MHz, /2, code 01b); a reference with a fraction of a hertz too, CLKIN
+// given as a frequency.
 TEST_P(OutputsRows, ClkinWritesAreInOrderAndGiveThePlan)
 {
     const outputs_request& request = GetParam().request;
-    if (request.reference.millihertz % 1000U != 0U) {
-        GTEST_SKIP() << "a reference with a fraction of a hertz";
-    }
-    const auto hz = static_cast<std::uint32_t>(request.reference.millihertz / 1000U);
-    const std::uint32_t times = hz <= 20000000U ? 1U : hz <= 25000000U ? 4U : 2U;
+    const std::uint64_t mhz = request.reference.millihertz;
+    const std::uint64_t times = mhz <= 20000000000U ? 1U : mhz <= 25000000000U ? 4U : 2U;
     const int input = 0x0C | (times == 1U ? 0x00 : times == 2U ? 0x40 : 0x80);
-    EXPECT_EQ(writes_fault(request, plan_outputs(request), DRIVE_4MA, clkin_reference(hz * times),
-                           reference_bytes{input, -1}),
+    EXPECT_EQ(writes_fault(request, plan_outputs(request), DRIVE_4MA,
+                           clkin_reference(frequency{mhz * times}), reference_bytes{input, -1}),
               "");
 }
 
@@ -447,29 +444,31 @@ TEST_P(DividerRows, CodeIsTheSmallestDividerTo40Mhz)
 INSTANTIATE_TEST_SUITE_P(Clkin, DividerRows, testing::ValuesIn(divider_rows),
                          row_name<divider_row>);
 
-// The frequency at the PLLs from CLKIN, 0 for a reference refused: outside
-// 10 MHz to 100 MHz, or one whose divided value is not a whole hertz. A
-// refused reference gives no writes for a plan that is ok.
+// The frequency at the PLLs from CLKIN in whole hertz, 0 for a reference
+// outside 10 MHz to 100 MHz or one whose divided value is not a whole hertz.
+// A plan made in millihertz may take a fraction of a hertz at the PLLs: the
+// writes refuse only a CLKIN outside 10 MHz to 100 MHz.
 struct clkin_row {
     const char* name;
     std::uint32_t clkin_hz;
     std::uint32_t pll_hz;
+    bool written;
 };
 
 const clkin_row clkin_rows[] = {
-    {"10_mhz_undivided", 10000000U, 10000000U},
-    {"40_mhz_undivided", 40000000U, 40000000U},
-    {"40000002_hz_by_2", 40000002U, 20000001U},
-    {"80_mhz_by_2", 80000000U, 40000000U},
-    {"80000004_hz_by_4", 80000004U, 20000001U},
-    {"100_mhz_by_4", 100000000U, 25000000U},
-    {"refused_below_10_mhz", 9999999U, 0U},
-    {"refused_at_0_hz", 0U, 0U},
-    {"refused_above_100_mhz", 100000001U, 0U},
-    {"refused_at_the_largest_value", 0xFFFFFFFFU, 0U},
-    {"refused_50000001_hz_not_whole_by_2", 50000001U, 0U},
-    {"refused_80000002_hz_not_whole_by_4", 80000002U, 0U},
-    {"refused_99999999_hz_not_whole_by_4", 99999999U, 0U},
+    {"10_mhz_undivided", 10000000U, 10000000U, true},
+    {"40_mhz_undivided", 40000000U, 40000000U, true},
+    {"40000002_hz_by_2", 40000002U, 20000001U, true},
+    {"80_mhz_by_2", 80000000U, 40000000U, true},
+    {"80000004_hz_by_4", 80000004U, 20000001U, true},
+    {"100_mhz_by_4", 100000000U, 25000000U, true},
+    {"refused_below_10_mhz", 9999999U, 0U, false},
+    {"refused_at_0_hz", 0U, 0U, false},
+    {"refused_above_100_mhz", 100000001U, 0U, false},
+    {"refused_at_the_largest_value", 0xFFFFFFFFU, 0U, false},
+    {"50000001_hz_not_whole_by_2", 50000001U, 0U, true},
+    {"80000002_hz_not_whole_by_4", 80000002U, 0U, true},
+    {"99999999_hz_not_whole_by_4", 99999999U, 0U, true},
 };
 
 class ClkinRows : public testing::TestWithParam<clkin_row> {};
@@ -485,11 +484,59 @@ TEST_P(ClkinRows, FrequencyAtThePllsOrRefused)
     ASSERT_TRUE(plan.ok);
     const configuration_writes_list list =
         configuration_writes(plan, DRIVE_8MA, clkin_reference(row.clkin_hz));
-    EXPECT_EQ(list.ok, row.pll_hz != 0U);
-    EXPECT_EQ(list.count == 0U, row.pll_hz == 0U);
+    EXPECT_EQ(list.ok, row.written);
+    EXPECT_EQ(list.count == 0U, !row.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clkin, ClkinRows, testing::ValuesIn(clkin_rows), row_name<clkin_row>);
+
+// The same to the millihertz: CLKIN's divider from the whole hertz at or
+// above it, and frequency{0} where the divided value is not a whole
+// millihertz or CLKIN lies outside 10 MHz to 100 MHz, which give no
+// writes. The divider's code in register 15 is the one that frequency takes.
+struct clkin_millihertz_row {
+    const char* name;
+    std::uint64_t clkin;  // mHz
+    std::uint64_t pll;    // mHz, 0 for none
+    unsigned input;       // register 15 from clkin_reference(clkin)
+};
+
+const clkin_millihertz_row clkin_millihertz_rows[] = {
+    {"half_a_hertz_at_the_plls", 50000001000U, 25000000500U, 0x4CU},
+    {"a_quarter_at_the_plls", 80000002000U, 20000000500U, 0x8CU},
+    {"a_fraction_undivided", 27000000123U, 27000000123U, 0x0CU},
+    {"40_mhz_undivided", 40000000000U, 40000000000U, 0x0CU},
+    {"a_millihertz_above_40_mhz_by_2", 40000000002U, 20000000001U, 0x4CU},
+    {"a_millihertz_above_80_mhz_by_4", 80000000004U, 20000000001U, 0x8CU},
+    {"refused_not_whole_by_2", 50000000001U, 0U, 0x4CU},
+    {"refused_a_millihertz_above_40_mhz_not_whole", 40000000001U, 0U, 0x4CU},
+    {"refused_not_whole_by_4", 80000000002U, 0U, 0x8CU},
+    {"refused_below_10_mhz", 9999999999U, 0U, 0x0CU},
+    {"refused_above_100_mhz", 100000000001U, 0U, 0xCCU},
+};
+
+class ClkinMillihertzRows : public testing::TestWithParam<clkin_millihertz_row> {};
+
+TEST_P(ClkinMillihertzRows, FrequencyAtThePllsAndItsDivider)
+{
+    const clkin_millihertz_row& row = GetParam();
+    EXPECT_EQ(clkin_pll(frequency{row.clkin}).millihertz, row.pll);
+    const outputs_plan plan = plan_outputs(
+        {hertz(25000000U),
+         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
+         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    ASSERT_TRUE(plan.ok);
+    const configuration_writes_list list =
+        configuration_writes(plan, DRIVE_8MA, clkin_reference(frequency{row.clkin}));
+    ASSERT_EQ(list.ok, row.pll != 0U);
+    if (list.ok) {
+        EXPECT_EQ(list.write[1].address, 15U);
+        EXPECT_EQ(unsigned{list.write[1].value}, row.input);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clkin, ClkinMillihertzRows, testing::ValuesIn(clkin_millihertz_rows),
+                         row_name<clkin_millihertz_row>);
 
 // An input that is neither a crystal nor CLKIN gives no writes.
 TEST(ConfigurationWrites, UnknownReferenceInputGivesNoWrites)

@@ -1309,11 +1309,23 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: invalid reference '100MHz': 100000000 Hz is outside 10 MHz to 40 MHz\n"},
     {"clkin_not_whole_at_the_plls",
-     {"--clkin", "-r", "50000001", "0=10MHz"},
+     {"--clkin", "-r", "50000000.001Hz", "0=10MHz"},
      2,
      "",
-     "fracdiv-plan: invalid reference '50000001': 50000001 Hz divided by 2 for the PLLs is not "
-     "whole hertz\n"},
+     "fracdiv-plan: invalid reference '50000000.001Hz': 50000000.001 Hz divided by 2 for the PLLs "
+     "is not a whole millihertz\n"},
+    {"clkin_corrected_not_whole_at_the_plls",
+     {"--clkin", "-r", "45MHz", "--ppb=1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 45000000.045 Hz, divided by 2 for the "
+     "PLLs is not a whole millihertz\n"},
+    {"clkin_corrected_out_of_range",
+     {"--clkin", "-r", "100MHz", "--ppb=1", "0=10MHz"},
+     2,
+     "",
+     "fracdiv-plan: the reference corrected by '--ppb', 100000000.100 Hz, is outside 10 MHz to "
+     "100 MHz\n"},
     {"quadrature_not_a_pair",
      {"--quadrature=0;1", "0=10MHz", "1=10MHz"},
      2,
@@ -1602,23 +1614,94 @@ const cli_row cli_rows[] = {
      "",
      "fracdiv-plan: invalid frequency '200000000.001Hz': 200000000.001 Hz is outside 2.5 kHz to "
      "200 MHz\n"},
-    {"fraction_of_an_output",
-     {"0=7074000.5Hz"},
-     2,
-     "",
-     "fracdiv-plan: invalid frequency '7074000.5Hz' for output 0: a fraction of a hertz goes with "
-     "one FREQUENCY operand, not with N=FREQUENCY ones\n"},
-    {"fraction_of_the_reference_of_outputs",
-     {"-r", "25000000.5Hz", "0=10MHz"},
-     2,
-     "",
-     "fracdiv-plan: invalid reference '25000000.5Hz': a fraction of a hertz goes with one "
-     "FREQUENCY operand, not with N=FREQUENCY ones\n"},
-    {"ppb_with_outputs",
-     {"--ppb=5", "0=10MHz"},
-     2,
-     "",
-     "fracdiv-plan: option '--ppb' does not go with N=FREQUENCY operands\n"},
+    // N=FREQUENCY operands to the millihertz: 7074000.5 Hz takes PLL A at
+    // 707.40005 MHz, 28 + 148001/500000, as it does alone, with divider 100;
+    // 14.0971 MHz PLL B at 620.2724 MHz, 24 + 50681/62500 (P1 = 3072 +
+    // floor(6487168 / 62500) - 512 = 2663 = 0xA67, P2 = 6487168 - 103 *
+    // 62500 = 49668 = 0xC204, P3 = 62500 = 0xF424), divider 44 (P1 = 5120 =
+    // 0x1400).
+    {"outputs_with_fractions_of_a_hertz",
+     {"0=7074000.5Hz", "1=14.0971MHz"},
+     0,
+     [] {
+         return chip_text_of(
+             "outputs from a 25000000.000 Hz reference, crystal load 10 pF, drive 8 mA\n"
+             "  PLL A      feedback 28 + 148001/500000, VCO 707400050.000 Hz\n"
+             "  PLL B      feedback 24 + 50681/62500, VCO 620272400.000 Hz\n"
+             "  output 0   7074000.500 Hz, achieved 7074000.500 Hz, error 0 Hz\n"
+             "             PLL A, divider 100, R 1, integer, phase 0\n"
+             "  output 1   14097100.000 Hz, achieved 14097100.000 Hz, error 0 Hz\n"
+             "             PLL B, divider 44, R 1, integer, phase 0\n",
+             chip_csv(LOAD_10PF,
+                      {{26U, {0xA1, 0x20, 0x00, 0x0C, 0x25, 0x76, 0xC6, 0xE0}},
+                       {34U, {0xF4, 0x24, 0x00, 0x0A, 0x67, 0x00, 0xC2, 0x04}},
+                       {42U, {0x00, 0x01, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00}},
+                       {50U, {0x00, 0x01, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00}}},
+                      {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF},
+                      0xA0U, 0xFCU),
+             true);
+     },
+     ""},
+    // --ppb with N=FREQUENCY operands: from 25000308.625 Hz, 10 MHz at 600
+    // MHz takes 23 + 1008894/1009193 (P1 = 2944 + 127 - 512 = 0x9FF, P2 =
+    // 129138432 - 127 * 1009193 = 0xFD0A9, P3 = 0xF6629), 7.074 MHz at
+    // 608.364 MHz 24 + 51845/155104 (P1 = 0xA2A, P2 = 0x1DBC0, P3 =
+    // 0x25DE0); each within half a millihertz, neither exact.
+    {"outputs_from_a_reference_corrected_by_ppb",
+     {"--ppb=12345", "0=10MHz", "1=7074kHz"},
+     0,
+     [] {
+         return chip_text_of(
+             "outputs from a 25000308.625 Hz reference, +12345 ppb from 25000000.000 Hz, crystal "
+             "load 10 pF, drive 8 mA\n"
+             "  PLL A      feedback 23 + 1008894/1009193, VCO 600000000.000 Hz\n"
+             "  PLL B      feedback 24 + 51845/155104, VCO 608364000.000 Hz\n"
+             "  output 0   10000000.000 Hz, achieved 10000000.000 Hz, error +0.000 Hz\n"
+             "             PLL A, divider 60, R 1, integer, phase 0\n"
+             "  output 1   7074000.000 Hz, achieved 7074000.000 Hz, error -0.000 Hz\n"
+             "             PLL B, divider 86, R 1, integer, phase 0\n",
+             chip_csv(LOAD_10PF,
+                      {{26U, {0x66, 0x29, 0x00, 0x09, 0xFF, 0xFE, 0xD0, 0xA9}},
+                       {34U, {0x5D, 0xE0, 0x00, 0x0A, 0x2A, 0x21, 0xDB, 0xC0}},
+                       {42U, output_10_mhz},
+                       {50U, output_86}},
+                      {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF},
+                      0xA0U, 0xFCU),
+             true);
+     },
+     ""},
+    {"outputs_c_to_the_millihertz",
+     {"-fc", "0=7074000.5Hz", "1=14.0971MHz"},
+     0,
+     [] {
+         return c_array("0=7074000.500 Hz, 1=14097100.000 Hz from 25000000.000 Hz, crystal load "
+                        "10 pF, drive 8 mA",
+                        chip_csv(LOAD_10PF,
+                                 {{26U, {0xA1, 0x20, 0x00, 0x0C, 0x25, 0x76, 0xC6, 0xE0}},
+                                  {34U, {0xF4, 0x24, 0x00, 0x0A, 0x67, 0x00, 0xC2, 0x04}},
+                                  {42U, {0x00, 0x01, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00}},
+                                  {50U, {0x00, 0x01, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00}}},
+                                 {0, 0, 0, 0, 0, 0},
+                                 {INTEGER_A_8MA, INTEGER_B_8MA, OFF, OFF, OFF, OFF}, 0xA0U, 0xFCU));
+     },
+     ""},
+    // From 24999999.825 Hz (-7 ppb) no candidate below divider 68 brings 10
+    // MHz within half a millihertz: PLL A at 680 MHz, 27 + 209715/1048574
+    // (P1 = 3456 + 25 - 512 = 0xB99, P2 = 0x999B2, P3 = 0xFFFFE), divider
+    // 68 (P1 = 0x2000), 10000000.000123 Hz.
+    {"outputs_c_corrected_by_ppb",
+     {"-fc", "--ppb=-7", "0=10MHz"},
+     0,
+     [] {
+         return c_array("0=10000000.000 Hz from 24999999.825 Hz, -7 ppb from 25000000.000 Hz, "
+                        "crystal load 10 pF, drive 8 mA",
+                        chip_csv(LOAD_10PF,
+                                 {{26U, {0xFF, 0xFE, 0x00, 0x0B, 0x99, 0xF9, 0x99, 0xB2}},
+                                  {42U, {0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}}},
+                                 {0, 0, 0, 0, 0, 0}, {INTEGER_A_8MA, OFF, OFF, OFF, OFF, OFF}, 0x20U,
+                                 0xFEU));
+     },
+     ""},
 };
 
 void PrintTo(const cli_row& row, std::ostream* out)
@@ -1805,17 +1888,12 @@ const problem_row problem_rows[] = {
          return p;
      },
      "invalid frequency '0.001Hz' for output 2: 0.001 Hz is outside 2.5 kHz to 200 MHz"},
-    {"fraction_of_an_output",
-     [] {
-         return of_output(value(kind::fraction_of_outputs, plan_cli::FREQUENCY_RULE, "1.5Hz"), 3U);
-     },
-     "invalid frequency '1.5Hz' for output 3: a fraction of a hertz goes with one FREQUENCY "
-     "operand, not with N=FREQUENCY ones"},
     {"calibrated_out_of_range",
      [] {
          plan_cli::problem p = given(kind::calibrated_out_of_range, "--pp");
          p.value = 40000000U;
          p.millihertz = 40U;
+         p.rule = plan_cli::REFERENCE_RULE;
          return p;
      },
      "the reference corrected by '--pp', 40000000.040 Hz, is outside 10 MHz to 40 MHz"},
@@ -1823,9 +1901,28 @@ const problem_row problem_rows[] = {
      [] {
          plan_cli::problem p = given(kind::calibrated_out_of_range, "--measured");
          p.value = 9999999U;
+         p.rule = plan_cli::REFERENCE_RULE;
          return p;
      },
      "the reference corrected by '--measured', 9999999.000 Hz, is outside 10 MHz to 40 MHz"},
+    {"calibrated_clkin_out_of_range",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_out_of_range, "--ppb");
+         p.value = 100000000U;
+         p.millihertz = 1U;
+         p.rule = plan_cli::CLKIN_RULE;
+         return p;
+     },
+     "the reference corrected by '--ppb', 100000000.001 Hz, is outside 10 MHz to 100 MHz"},
+    {"calibrated_clkin_not_whole",
+     [] {
+         plan_cli::problem p = given(kind::calibrated_not_whole, "--ppb");
+         p.value = 80000000U;
+         p.millihertz = 2U;
+         return p;
+     },
+     "the reference corrected by '--ppb', 80000000.002 Hz, divided by 4 for the PLLs is not a "
+     "whole millihertz"},
     {"pair_lags_itself", [] { return pair(pair_fault::lags_itself, 1U, 1U); },
      "invalid quadrature '0,1': an output does not lag itself"},
     {"pair_not_given", [] { return pair(pair_fault::not_given, 3U, 0U); },
@@ -1990,8 +2087,9 @@ TEST(PlanSteps, ParsingFillsTheWholeChipsRequest)
         parsed({"-d", "2", "--crystal-load=6", "--quadrature=3,1", "3=7.074MHz", "1=7074kHz"});
     EXPECT_EQ(chip.error.what, plan_cli::problem::kind::none);
     ASSERT_TRUE(chip.wanted.whole_chip);
-    const std::array<std::uint32_t, OUTPUT_COUNT> hz = {0U, 7074000U, 0U, 7074000U, 0U, 0U};
-    EXPECT_EQ(chip.wanted.chip.output_hz, hz);
+    const std::array<frequency, OUTPUT_COUNT> wanted = {
+        {{0U}, 7074_kHz, {0U}, 7074_kHz, {0U}, {0U}}};
+    EXPECT_EQ(chip.wanted.chip.output, wanted);
     const std::array<std::uint8_t, OUTPUT_COUNT> lags = {NOT_LAGGING, 3U,          NOT_LAGGING,
                                                          NOT_LAGGING, NOT_LAGGING, NOT_LAGGING};
     EXPECT_EQ(chip.wanted.chip.lags, lags);
@@ -2084,7 +2182,7 @@ TEST(PlanSteps, EachFormatPrintsTheWholeListOfWrites)
     plan_cli::request chip;
     chip.reference = 25_MHz;
     chip.whole_chip = true;
-    chip.chip.output_hz = {10000000U, 0U, 7074000U, 0U, 0U, 200000000U};
+    chip.chip.output = {{10_MHz, {0U}, 7074_kHz, {0U}, {0U}, 200_MHz}};
     for (plan_cli::request wanted : {one, chip}) {
         const plan_cli::plan_result result = plan_cli::plan(wanted);
         ASSERT_TRUE(result.ok);

@@ -637,15 +637,20 @@ std::uint64_t rounded(const natural& numerator, const natural& denominator)
     return low;
 }
 
-// Output n's frequency in millihertz, from a crystal of reference mHz.
+// Output n's frequency in millihertz, from a reference of reference mHz: a
+// crystal, or CLKIN divided as register 15 says.
 hertz decode_millihertz(const image& registers, unsigned n, std::uint64_t reference)
 {
     const unsigned control = registers.value.at(16U + n);
     const bool pll_b = (control & 0x20U) != 0U;
+    const unsigned input = registers.value.at(15U);
+    const bool from_clkin = (input & (pll_b ? 0x08U : 0x04U)) != 0U;
+    const std::uint64_t input_divider = from_clkin ? std::uint64_t{1} << (input >> 6U) : 1U;
     const multisynth pll = decode_block(registers, pll_b ? 34U : 26U);
     const multisynth output = decode_block(registers, 42U + 8U * n);
     return hertz{natural(reference) * pll.numerator * output.denominator,
-                 natural(pll.denominator) * output.numerator * (std::uint64_t{1} << output.r_log2)};
+                 natural(input_divider) * pll.denominator * output.numerator *
+                     (std::uint64_t{1} << output.r_log2)};
 }
 
 // Whether claimed millihertz lie within half a millihertz of decoded:
@@ -658,17 +663,16 @@ bool within_half(const hertz& decoded, std::uint64_t claimed)
     return gap <= decoded.denominator;
 }
 
-// The text's "  achieved   X Hz, error E Hz" against the output decoded:
-// for "error 0 Hz" it is exactly wanted, and otherwise off it on the side
-// of E's sign, with X and wanted + E each within half a millihertz of it.
-testing::AssertionResult millihertz_verdict_holds(const hertz& decoded, const std::string& text,
-                                                  std::uint64_t wanted)
+// A text's "X Hz, error E Hz" against the output decoded: for "error 0 Hz"
+// it is exactly wanted, and otherwise off it on the side of E's sign, with
+// X and wanted + E each within half a millihertz of it.
+testing::AssertionResult claim_holds(const hertz& decoded, const std::string& line,
+                                     std::uint64_t wanted)
 {
-    const std::string line = field_after(text, "\n  achieved   ", "\n");
     const std::size_t comma = line.find(", error ");
     std::uint64_t achieved = 0U;
     if (comma == std::string::npos || !read_millihertz(line.substr(0U, comma), achieved)) {
-        return testing::AssertionFailure() << "no achieved line in\n" << text;
+        return testing::AssertionFailure() << "no achieved frequency in '" << line << "'";
     }
     const std::string off = line.substr(comma + 8U);
     const natural scaled = decoded.denominator * wanted;
@@ -690,6 +694,13 @@ testing::AssertionResult millihertz_verdict_holds(const hertz& decoded, const st
         return testing::AssertionFailure() << "not within half a millihertz: '" << line << "'";
     }
     return testing::AssertionSuccess();
+}
+
+// The same for one output's text, its line "  achieved   X Hz, error E Hz".
+testing::AssertionResult millihertz_verdict_holds(const hertz& decoded, const std::string& text,
+                                                  std::uint64_t wanted)
+{
+    return claim_holds(decoded, field_after(text, "\n  achieved   ", "\n"), wanted);
 }
 
 struct millihertz_row {
@@ -781,6 +792,115 @@ INSTANTIATE_TEST_SUITE_P(Plan, Millihertz, testing::ValuesIn(MILLIHERTZ_ROWS),
                          gtest_support::row_name<millihertz_row>);
 
 // ---------------------------------------------------------------------------
+// The whole chip to the millihertz: outputs with fractions of a hertz, a
+// reference with one or corrected by --ppb, CLKIN divided to a fraction of
+// a hertz. Each output decoded from the bytes and the reference worked out
+// here (corrected, and for CLKIN divided as register 15 says), against the
+// text's "achieved X Hz, error E Hz" as for one output.
+
+struct chip_millihertz_row {
+    const char* name;
+    std::vector<std::string> options;  // the reference given among them
+    std::uint64_t nominal;             // the reference given, mHz: the crystal, or CLKIN
+    std::int64_t ppb;                  // --ppb=ppb among the options, or 0
+    unsigned input_register;           // register 15
+    std::vector<std::pair<unsigned, std::string>> outputs;  // N and FREQUENCY
+    std::vector<std::uint64_t> wanted;                      // each output's, mHz
+};
+
+void PrintTo(const chip_millihertz_row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Output n's line of the whole chip's text, from its frequency on: what
+// follows "  output N   ".
+std::string output_line(const std::string& text, unsigned n)
+{
+    return field_after(text, "\n  output " + std::to_string(n) + "   ", "\n");
+}
+
+class WholeChipMillihertz : public testing::TestWithParam<chip_millihertz_row> {};
+
+TEST_P(WholeChipMillihertz, DecodesFromTheReferenceAsCorrected)
+{
+    const chip_millihertz_row& row = GetParam();
+    std::vector<std::string> args = row.options;
+    for (const auto& output : row.outputs) {
+        args.push_back(std::to_string(output.first) + "=" + output.second);
+    }
+    SCOPED_TRACE(joined(args));
+    const printed run = run_both(args);
+    ASSERT_FALSE(run.writes.empty());
+    const std::uint64_t reference =
+        rounded(natural(row.nominal) * static_cast<std::uint64_t>(1000000000 + row.ppb),
+                natural(1000000000U));
+    std::uint64_t said = 0U;
+    ASSERT_TRUE(read_millihertz(field_after(run.text, "outputs from a ", " reference"), said))
+        << run.text;
+    EXPECT_EQ(said, reference) << "the reference the text names";
+    const image registers(run.writes);
+    EXPECT_EQ(registers.value[15], row.input_register) << "register 15";
+    for (std::size_t i = 0U; i < row.outputs.size(); ++i) {
+        const unsigned n = row.outputs[i].first;
+        const std::string line = output_line(run.text, n);
+        const std::size_t achieved = line.find(", achieved ");
+        ASSERT_NE(achieved, std::string::npos) << "no achieved frequency for output " << n;
+        EXPECT_TRUE(claim_holds(decode_millihertz(registers, n, reference),
+                                line.substr(achieved + 11U), row.wanted[i]))
+            << "output " << n;
+    }
+}
+
+const chip_millihertz_row CHIP_MILLIHERTZ_ROWS[] = {
+    {"FractionsOfAHertz",
+     {},
+     25000000000U,
+     0,
+     0x00U,
+     {{0U, "7074000.5Hz"}, {1U, "14.0971MHz"}, {2U, "3906.251Hz"}},
+     {7074000500U, 14097100000U, 3906251U}},
+    {"ReferenceWithAFraction",
+     {"-r", "25000123.456Hz"},
+     25000123456U,
+     0,
+     0x00U,
+     {{0U, "10MHz"}, {3U, "7074000.5Hz"}},
+     {10000000000U, 7074000500U}},
+    {"PpbFrom27MHz",
+     {"-r", "27MHz", "--ppb=-2100"},
+     27000000000U,
+     -2100,
+     0x00U,
+     {{0U, "10MHz"}, {1U, "7074kHz"}, {2U, "144.489MHz"}},
+     {10000000000U, 7074000000U, 144489000000U}},
+    {"PpbQuadrature",
+     {"--ppb=12345", "--quadrature=0,1"},
+     25000000000U,
+     12345,
+     0x00U,
+     {{0U, "7074000.5Hz"}, {1U, "7074000.5Hz"}, {2U, "28.074MHz"}},
+     {7074000500U, 7074000500U, 28074000000U}},
+    {"ClkinHalvedToAFraction",
+     {"--clkin", "-r", "50000001Hz"},
+     50000001000U,
+     0,
+     0x4CU,
+     {{0U, "10MHz"}, {1U, "12.288MHz"}},
+     {10000000000U, 12288000000U}},
+    {"ClkinQuarteredToAFraction",
+     {"--clkin", "-r", "80000002", "--ppb=3"},
+     80000002000U,
+     3,
+     0x8CU,
+     {{0U, "10MHz"}, {1U, "2500.5Hz"}},
+     {10000000000U, 2500500U}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Plan, WholeChipMillihertz, testing::ValuesIn(CHIP_MILLIHERTZ_ROWS),
+                         gtest_support::row_name<chip_millihertz_row>);
+
+// ---------------------------------------------------------------------------
 // What --clkin refuses: a usage error, status 2, nothing on standard output,
 // the problem's line then the pointer to --help.
 
@@ -830,8 +950,14 @@ const refused_row REFUSED_ROWS[] = {
     {"AboveOneHundredMHzReferenceBeforeFlag",
      {"-r", "160MHz", "--clkin", "0=10MHz"},
      "10 MHz to 100 MHz"},
-    {"HalfNotWholeHertz", {"--clkin", "-r", "50000001Hz", "0=10MHz"}, "50000001"},
-    {"QuarterNotWholeHertz", {"--clkin", "-r", "80000002", "0=10MHz"}, "80000002"},
+    {"HalfNotWholeMillihertz", {"--clkin", "-r", "50000000.001Hz", "0=10MHz"}, "50000000.001"},
+    {"QuarterNotWholeMillihertz", {"--clkin", "-r", "80000000.002Hz", "0=10MHz"}, "80000000.002"},
+    {"CorrectedNotWholeMillihertz",
+     {"--clkin", "-r", "45MHz", "--ppb=1", "0=10MHz"},
+     "45000000.045"},
+    {"CorrectedAboveOneHundredMHz",
+     {"--clkin", "-r", "100MHz", "--ppb=1", "0=10MHz"},
+     "10 MHz to 100 MHz"},
     {"SingleFrequencyOperand", {"--clkin", "10MHz"}, "--clkin"},
     {"WithCrystalLoad", {"--clkin", "--crystal-load=8pF", "0=10MHz"}, "--clkin"},
     {"CrystalLoadFirst", {"--crystal-load=8pF", "--clkin", "0=10MHz"}, "--clkin"},
