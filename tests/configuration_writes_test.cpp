@@ -276,7 +276,7 @@ std::string output_fault(const outputs_request& request, const outputs_plan& pla
 // CLKIN through the smallest divider that brings it to 40 MHz or less, which
 // gives pll_hz exactly, and no load written (the image's fill, 0x5A).
 std::string reference_fault(const std::vector<std::uint8_t>& image, const chip_reference& reference,
-                            std::uint32_t pll_hz)
+                            std::uint64_t pll_millihertz)
 {
     if ((image[149U] & 0x80U) != 0U) {
         return "spread spectrum is on";
@@ -288,11 +288,13 @@ std::string reference_fault(const std::vector<std::uint8_t>& image, const chip_r
     if ((input & 0x0CU) != 0x0CU || (input & 0x33U) != 0U) {
         return "register 15 does not put both PLLs on CLKIN, with its other bits 0";
     }
+    // CLKIN is given as the whole hertz at or above it: the frequency at the
+    // PLLs times the divider must round up to it.
     const unsigned code = input >> 6U;
     const std::uint64_t clkin = reference.clkin_hz;
-    if (clkin % (1U << code) != 0U || clkin / (1U << code) != pll_hz) {
+    if (((pll_millihertz << code) + 999U) / 1000U != clkin) {
         return "CLKIN divided by " + std::to_string(1U << code) + " is not " +
-               std::to_string(pll_hz) + " Hz";
+               std::to_string(pll_millihertz) + " mHz";
     }
     if (clkin > 40000000U << code || (code > 0U && clkin <= 40000000U << (code - 1U))) {
         return "CLKIN's divider is not the smallest to 40 MHz";
@@ -317,8 +319,7 @@ std::string writes_fault(const outputs_request& request, const outputs_plan& pla
     if (!order.empty() || !plan.ok) {
         return order;
     }
-    std::string input = reference_fault(
-        image, reference, static_cast<std::uint32_t>(request.reference.millihertz / 1000U));
+    std::string input = reference_fault(image, reference, request.reference.millihertz);
     if (!input.empty()) {
         return input;
     }
@@ -444,6 +445,16 @@ TEST_P(DividerRows, CodeIsTheSmallestDividerTo40Mhz)
 INSTANTIATE_TEST_SUITE_P(Clkin, DividerRows, testing::ValuesIn(divider_rows),
                          row_name<divider_row>);
 
+// 10 MHz alone on output 0 from 25 MHz: a plan that is ok, whatever the
+// reference the writes are then given.
+outputs_plan ten_mhz_plan()
+{
+    return plan_outputs(
+        {hertz(25000000U),
+         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
+         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+}
+
 // The frequency at the PLLs from CLKIN in whole hertz, 0 for a reference
 // outside 10 MHz to 100 MHz or one whose divided value is not a whole hertz.
 // A plan made in millihertz may take a fraction of a hertz at the PLLs: the
@@ -477,10 +488,7 @@ TEST_P(ClkinRows, FrequencyAtThePllsOrRefused)
 {
     const clkin_row& row = GetParam();
     EXPECT_EQ(clkin_pll_hz(row.clkin_hz), row.pll_hz);
-    const outputs_plan plan = plan_outputs(
-        {hertz(25000000U),
-         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
-         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    const outputs_plan plan = ten_mhz_plan();
     ASSERT_TRUE(plan.ok);
     const configuration_writes_list list =
         configuration_writes(plan, DRIVE_8MA, clkin_reference(row.clkin_hz));
@@ -521,10 +529,7 @@ TEST_P(ClkinMillihertzRows, FrequencyAtThePllsAndItsDivider)
 {
     const clkin_millihertz_row& row = GetParam();
     EXPECT_EQ(clkin_pll(frequency{row.clkin}).millihertz, row.pll);
-    const outputs_plan plan = plan_outputs(
-        {hertz(25000000U),
-         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
-         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    const outputs_plan plan = ten_mhz_plan();
     ASSERT_TRUE(plan.ok);
     const configuration_writes_list list =
         configuration_writes(plan, DRIVE_8MA, clkin_reference(frequency{row.clkin}));
@@ -541,10 +546,7 @@ INSTANTIATE_TEST_SUITE_P(Clkin, ClkinMillihertzRows, testing::ValuesIn(clkin_mil
 // An input that is neither a crystal nor CLKIN gives no writes.
 TEST(ConfigurationWrites, UnknownReferenceInputGivesNoWrites)
 {
-    const outputs_plan plan = plan_outputs(
-        {hertz(25000000U),
-         {hertz(10000000U), {0U}, {0U}, {0U}, {0U}, {0U}},
-         {NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING, NOT_LAGGING}});
+    const outputs_plan plan = ten_mhz_plan();
     chip_reference reference = crystal_reference(CRYSTAL_LOAD_10PF);
     reference.input = static_cast<reference_input>(2U);
     const configuration_writes_list list = configuration_writes(plan, DRIVE_8MA, reference);

@@ -32,6 +32,22 @@ read_faults() {
 }
 read_faults tests/faults.txt
 
+# FRACDIV_FAULT_SHARE=k/n plants fault i (from 0, in the file's order) only
+# where i % n = k: a share of them, for a machine too small to plant them
+# all in CI's time. Unset, every fault is planted.
+share=${FRACDIV_FAULT_SHARE:-0/1}
+if [[ ! $share =~ ^([0-9]+)/([1-9][0-9]*)$ ]] || ((BASH_REMATCH[1] >= BASH_REMATCH[2])); then
+    echo "mutants: FRACDIV_FAULT_SHARE=$share is not k/n with k < n"
+    exit 1
+fi
+share_k=${BASH_REMATCH[1]} share_n=${BASH_REMATCH[2]}
+if ((share_n > 1)); then
+    for i in "${!mutant_name[@]}"; do
+        ((i % share_n == share_k)) || unset "mutant_name[i]"
+    done
+    echo "mutants: planting ${#mutant_name[@]} of the $((${#mutant_file[@]})) faults, those whose place is $share_k modulo $share_n"
+fi
+
 # mutated file (a pattern) @ the targets that build its own tests and every
 # program those tests run, built in this order, the quickest to build and
 # to fail first @ the regex of the tests' names (STEM: the file's name
