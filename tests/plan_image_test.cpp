@@ -820,6 +820,21 @@ std::string output_line(const std::string& text, unsigned n)
     return field_after(text, "\n  output " + std::to_string(n) + "   ", "\n");
 }
 
+// Output n's "achieved X Hz, error E Hz" in the whole chip's text against
+// its frequency decoded from the registers and the reference (mHz).
+testing::AssertionResult output_claim_holds(const std::string& text, const image& registers,
+                                            unsigned n, std::uint64_t reference,
+                                            std::uint64_t wanted)
+{
+    const std::string line = output_line(text, n);
+    const std::size_t achieved = line.find(", achieved ");
+    if (achieved == std::string::npos) {
+        return testing::AssertionFailure() << "no achieved frequency in '" << line << "'";
+    }
+    return claim_holds(decode_millihertz(registers, n, reference), line.substr(achieved + 11U),
+                       wanted);
+}
+
 class WholeChipMillihertz : public testing::TestWithParam<chip_millihertz_row> {};
 
 TEST_P(WholeChipMillihertz, DecodesFromTheReferenceAsCorrected)
@@ -843,11 +858,7 @@ TEST_P(WholeChipMillihertz, DecodesFromTheReferenceAsCorrected)
     EXPECT_EQ(registers.value[15], row.input_register) << "register 15";
     for (std::size_t i = 0U; i < row.outputs.size(); ++i) {
         const unsigned n = row.outputs[i].first;
-        const std::string line = output_line(run.text, n);
-        const std::size_t achieved = line.find(", achieved ");
-        ASSERT_NE(achieved, std::string::npos) << "no achieved frequency for output " << n;
-        EXPECT_TRUE(claim_holds(decode_millihertz(registers, n, reference),
-                                line.substr(achieved + 11U), row.wanted[i]))
+        EXPECT_TRUE(output_claim_holds(run.text, registers, n, reference, row.wanted[i]))
             << "output " << n;
     }
 }
