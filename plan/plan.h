@@ -105,35 +105,45 @@ struct plan_ratio {
     U gap;
 };
 
-// The plan for divider d, whose feedback ratio gives a legal VCO, from its
-// numerator reference * (a*c + b) and its gap, in units of 1 / scale
-// millihertz (scale 1000 for hertz, 1 for millihertz). The output lies gap
-// / (c * d * R) from the wanted one: within half a millihertz when gap *
-// twice_scale <= c * d * R, below 2^38 (c below 2^20, d at most 2^11, R at
-// most 2^7), as gap * twice_scale is for a gap below the reference (2^36
-// millihertz, 2^26 hertz).
+// Twice a millihertz in the unit of U: 2000 for plans in hertz (32 bits), 2
+// for plans in millihertz (64 bits).
 template <typename U>
-constexpr clock_plan plan_made_of(uint64_t numerator, uint8_t r_div_log2, uint32_t d,
-                                  plan_ratio<U> chosen, uint32_t twice_scale) noexcept
+constexpr uint32_t plan_twice_scale() noexcept
 {
-    return clock_plan{true,
-                      chosen.pll,
-                      divider_ratio{d, 0U, 1U},
-                      r_div_log2,
-                      d == 4U,
-                      numerator,
-                      static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
-                      chosen.gap == 0U,
-                      static_cast<uint64_t>(chosen.gap) * twice_scale <=
-                          static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2)};
+    return sizeof(U) == sizeof(uint32_t) ? 2U * MILLIHERTZ_PER_HZ : 2U;
 }
 
-// The same for a plan in hertz.
-constexpr clock_plan plan_made(uint32_t reference_hz, uint8_t r_div_log2, uint32_t d,
-                               plan_ratio<uint32_t> chosen) noexcept
+// Whether divider d and its ratio bring the output within half a
+// millihertz of the wanted one: it lies gap / (c * d * R) from it, within
+// when gap * twice_scale <= c * d * R, below 2^38 (c below 2^20, d at most
+// 2^11, R at most 2^7), as gap * twice_scale is for a gap below the
+// reference (2^36 millihertz, 2^26 hertz). Out of line: avr-gcc spells out
+// a 64-bit product and comparison at each place it is called.
+template <typename U>
+[[gnu::noinline]] constexpr bool plan_within(plan_ratio<U> chosen, uint32_t d,
+                                             uint8_t r_div_log2) noexcept
 {
-    return plan_made_of<uint32_t>(plan_vco_times_c(reference_hz, chosen.pll), r_div_log2, d, chosen,
-                                  static_cast<uint32_t>(2U * MILLIHERTZ_PER_HZ));
+    return static_cast<uint64_t>(chosen.gap) * plan_twice_scale<U>() <=
+           static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2);
+}
+
+// The plan for divider d, whose feedback ratio gives a legal VCO, from the
+// reference in the unit of the plan: its numerator reference * (a*c + b),
+// below 2^63 (the reference below 2^36 millihertz, a*c + b below 2^27).
+template <typename U>
+constexpr clock_plan plan_made(U reference, uint8_t r_div_log2, uint32_t d,
+                               plan_ratio<U> chosen) noexcept
+{
+    return clock_plan{
+        true,
+        chosen.pll,
+        divider_ratio{d, 0U, 1U},
+        r_div_log2,
+        d == 4U,
+        static_cast<uint64_t>(reference) * (chosen.pll.a * chosen.pll.c + chosen.pll.b),
+        static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
+        chosen.gap == 0U,
+        plan_within<U>(chosen, d, r_div_log2)};
 }
 
 // plan_clock's plan for divider d and its truncated ratio, which says
@@ -303,15 +313,13 @@ constexpr uint32_t plan_first_exact(uint32_t d, uint32_t last, U rest, U need) n
                                                   : plan_first_exact<U>(d + 2U, last, rest, need);
 }
 
-// V / reference in lowest terms, for a V that rule 4 found exact, whose
-// gcd with the reference is g: its whole part is 90 at most.
-template <typename U>
-constexpr plan_ratio<U> plan_exact_ratio(U v, U reference, U g) noexcept
+// V / reference in lowest terms, in hertz, for a V that rule 4 found exact,
+// whose gcd with the reference is g: its whole part is 90 at most.
+constexpr plan_ratio<uint32_t> plan_exact_ratio(uint32_t v, uint32_t reference_hz,
+                                                uint32_t g) noexcept
 {
-    return plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference),
-                                       static_cast<uint32_t>(v % reference / g),
-                                       static_cast<uint32_t>(reference / g)},
-                         0U};
+    return plan_ratio<uint32_t>{
+        divider_ratio{v / reference_hz, v % reference_hz / g, reference_hz / g}, 0U};
 }
 
 // whole + p/q in lowest terms, for p/q in [0, 1] in lowest terms and a
@@ -371,13 +379,18 @@ constexpr plan_ratio<uint32_t> plan_rule_5_gaps(uint32_t v, uint32_t whole, clos
 
 // The gaps are below reference, which each product and difference stays
 // within once it is taken modulo 2^32: 32-bit arithmetic, which wraps,
-// gives them exactly.
+// gives them exactly. Where the neighbours meet, V / reference itself is
+// taken at once, as rule 5 would take it: a retune that keeps its divider
+// meets them often, and rule 5's products cost a small core a thousand
+// cycles.
 constexpr plan_ratio<uint32_t> plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
                                                  closest_fractions f) noexcept
 {
-    return plan_rule_5_gaps(v, v / reference_hz, f,
-                            v % reference_hz * f.below_q - reference_hz * f.below_p,
-                            reference_hz * f.above_p - v % reference_hz * f.above_q);
+    return f.below_q == f.above_q
+               ? plan_ratio<uint32_t>{divider_ratio{v / reference_hz, f.below_p, f.below_q}, 0U}
+               : plan_rule_5_gaps(v, v / reference_hz, f,
+                                  v % reference_hz * f.below_q - reference_hz * f.below_p,
+                                  reference_hz * f.above_p - v % reference_hz * f.above_q);
 }
 
 // Rule 5 in millihertz, as in hertz from the gaps: each is below the
@@ -420,51 +433,65 @@ constexpr closest_fractions plan_closest(uint64_t remainder, uint64_t reference)
     return closest_fractions_of(remainder, reference);
 }
 
-// The plan in millihertz for divider d and its ratio: reference * (a*c +
-// b), below 2^63 (the reference below 2^36, a*c + b below 2^27).
-constexpr clock_plan plan_made(uint64_t reference, uint8_t r_div_log2, uint32_t d,
-                               plan_ratio<uint64_t> chosen) noexcept
-{
-    return plan_made_of<uint64_t>(reference * (chosen.pll.a * chosen.pll.c + chosen.pll.b),
-                                  r_div_log2, d, chosen, 2U);
-}
-
-// Rule 5's ratio for candidate d of m, whose V is no multiple of the
-// reference, and its plan: in hertz with 32-bit steps, in millihertz with
-// 64-bit ones.
+// The feedback ratio for a V within 600 MHz to 900 MHz: V / reference
+// itself in lowest terms where it can be written with c <= FRAC_DENOMINATOR,
+// else rule 5's nearer legal closest fraction. Where V / reference can be
+// written so, its neighbours meet and both gaps are 0, and rule 5 takes the
+// one below, legal as V is. For each candidate of rule 5's walk and for a
+// retune's kept divider, in hertz with 32-bit steps, in millihertz with
+// 64-bit ones; out of line, as it is taken at several places, so that a
+// small core's flash holds it once.
 template <typename U>
-constexpr clock_plan plan_candidate(U reference, U m, uint8_t r_div_log2, uint32_t d) noexcept
+[[gnu::noinline]] constexpr plan_ratio<U> plan_vco_ratio(U reference, U v) noexcept
 {
-    return plan_made(
-        reference, r_div_log2, d,
-        plan_nearer_ratio(reference, d * m, plan_closest(d * m % reference, reference)));
+    return v % reference == 0U
+               ? plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference), 0U, 1U}, 0U}
+               : plan_nearer_ratio(reference, v, plan_closest(v % reference, reference));
 }
 
-// Rule 5's walk from candidate d to last: the first candidate whose plan
-// lies within half a millihertz, else the first candidate, first. Its
-// operands are values alone, none a plan of the caller's, so that a
-// compiler turns the walk's call of itself, its last step, into a loop: a
-// small core has no stack for a frame per candidate (300 of them for an
-// output of 500 kHz). The plan of the divider it gives is formed once more:
-// the cost of one candidate, which a lone candidate does not pay.
+// Rule 5's walk from candidate d to last: the first candidate whose ratio
+// brings the output within half a millihertz, else the first candidate,
+// first. Its operands are values alone, so that a compiler turns the walk's
+// call of itself, its last step, into a loop: a small core has no stack for
+// a frame per candidate (300 of them for an output of 500 kHz). The ratio of
+// the divider it gives is formed once more, by the plan: the cost of one
+// candidate, which a lone candidate does not pay.
 template <typename U>
 constexpr uint32_t plan_within_divider(U reference, U m, uint8_t r_div_log2, uint32_t first,
                                        uint32_t d, uint32_t last) noexcept
 {
     return d > last ? first
-           : plan_candidate<U>(reference, m, r_div_log2, d).within_half_millihertz
+           : plan_within<U>(plan_vco_ratio<U>(reference, d * m), d, r_div_log2)
                ? d
                : plan_within_divider<U>(reference, m, r_div_log2, first, d + 2U, last);
 }
 
-template <typename U>
-constexpr clock_plan plan_within_from(U reference, U m, uint8_t r_div_log2, uint32_t first,
-                                      uint32_t last) noexcept
+// The ratio of divider d for m, given whether d is rule 4's exact candidate
+// and g = gcd(m, reference). In hertz an exact one comes from three 32-bit
+// divisions, a fraction of a walk's time on a small core. In millihertz
+// plan_vco_ratio gives it too, V / reference in lowest terms: 64-bit
+// divisions cost a small core about what the walk does, and a second way a
+// kilobyte of flash.
+constexpr plan_ratio<uint32_t> plan_ratio_for(uint32_t reference_hz, uint32_t m, uint32_t d,
+                                              bool exact, uint32_t g) noexcept
 {
-    return plan_candidate<U>(
-        reference, m, r_div_log2,
-        first == last ? first
-                      : plan_within_divider<U>(reference, m, r_div_log2, first, first, last));
+    return exact ? plan_exact_ratio(d * m, reference_hz,
+                                    g * plan_divider_gcd<uint32_t>(d, reference_hz / g))
+                 : plan_vco_ratio<uint32_t>(reference_hz, d * m);
+}
+
+constexpr plan_ratio<uint64_t> plan_ratio_for(uint64_t reference, uint64_t m, uint32_t d, bool,
+                                              uint64_t) noexcept
+{
+    return plan_vco_ratio<uint64_t>(reference, d * m);
+}
+
+// The plan of divider d for m, its ratio as plan_ratio_for gives it.
+template <typename U>
+constexpr clock_plan plan_chosen(U reference, U m, uint8_t r_div_log2, uint32_t d, bool exact,
+                                 U g) noexcept
+{
+    return plan_made<U>(reference, r_div_log2, d, plan_ratio_for(reference, m, d, exact, g));
 }
 
 // Rules 4 and 5 for m and its candidates first to last, given d, the first
@@ -473,10 +500,12 @@ template <typename U>
 constexpr clock_plan plan_exact_choice(U reference, U m, uint8_t r_div_log2, uint32_t first,
                                        uint32_t last, uint32_t d, U g) noexcept
 {
-    return d != 0U ? plan_made(reference, r_div_log2, d,
-                               plan_exact_ratio<U>(d * m, reference,
-                                                   g * plan_divider_gcd<U>(d, reference / g)))
-                   : plan_within_from<U>(reference, m, r_div_log2, first, last);
+    return plan_chosen<U>(
+        reference, m, r_div_log2,
+        d != 0U         ? d
+        : first == last ? first
+                        : plan_within_divider<U>(reference, m, r_div_log2, first, first, last),
+        d != 0U, g);
 }
 
 // The exact plan for m = output * R, its first and last candidates and g =
@@ -585,19 +614,6 @@ constexpr clock_plan plan_clock_exact(frequency reference, frequency output) noe
 // Its steps, in fracdiv::detail.
 namespace detail {
 
-// The feedback ratio for V, at most 900 MHz, from the neighbours of V /
-// reference: V / reference itself in lowest terms where they meet (c <=
-// FRAC_DENOMINATOR), else rule 5's nearer legal closest fraction.
-template <typename U>
-constexpr plan_ratio<U> plan_vco_ratio(U reference, U v, closest_fractions f) noexcept
-{
-    return f.below_q == f.above_q
-               ? plan_ratio<U>{plan_ratio_of(static_cast<uint32_t>(v / reference), f.below_p,
-                                             f.below_q),
-                               0U}
-               : plan_nearer_ratio(reference, v, f);
-}
-
 // Rule 2's test, given m = output * R and R (the plan of output's) and the
 // unit, scale hertz (1 or 1000): the operands in range, both plans ok and
 // out of the divide-by-4 mode, the same R, and d * m within 600 MHz to 900
@@ -619,11 +635,7 @@ constexpr bool plan_retune_keeps(const clock_plan& current, U reference, U outpu
 template <typename U>
 constexpr clock_plan plan_retune_kept(U reference, uint8_t r_div_log2, uint32_t d, U v) noexcept
 {
-    return plan_made(
-        reference, r_div_log2, d,
-        v % reference == 0U
-            ? plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference), 0U, 1U}, 0U}
-            : plan_vco_ratio<U>(reference, v, plan_closest(v % reference, reference)));
+    return plan_made<U>(reference, r_div_log2, d, plan_vco_ratio<U>(reference, v));
 }
 
 // Rule 2 for reference and output as the caller gave them (F, whole hertz

@@ -250,13 +250,14 @@ constexpr int plan_vco_legal = 1;
 constexpr int plan_vco_ratio = 1;
 constexpr int plan_vco_times_c = 1;
 constexpr int plan_ratio = 1;
-constexpr int plan_made_of = 1;
+constexpr int plan_within = 1;
 constexpr int plan_coarse = 1;
 constexpr int plan_even_from_6 = 1;
 constexpr int plan_rule_5_millihertz = 1;
 constexpr int plan_nearer_of = 1;
-constexpr int plan_candidate = 1;
-constexpr int plan_within_from = 1;
+constexpr int plan_chosen = 1;
+constexpr int plan_ratio_for = 1;
+constexpr int plan_twice_scale = 1;
 constexpr int plan_within_divider = 1;
 constexpr int plan_exact_from = 1;
 constexpr int plan_r_div_log2_of = 1;
@@ -377,18 +378,18 @@ constexpr int steps_with_the_namespace_in()
            CALIBRATION_NOMINAL_AT + CALIBRATION_REFERENCE_AT + CALIBRATION_CHECKSUM_AT +
            calibration_crc_bits + calibration_crc + calibration_checksum + calibration_number +
            calibration_blank + calibration_in_range + calibration_status_of + calibration_read_of +
-           calibration_put + plan_ratio + plan_made_of + plan_coarse + plan_even_from_6 +
-           plan_rule_5_millihertz + plan_nearer_of + plan_candidate + plan_within_from +
-           plan_within_divider + plan_exact_from + plan_r_div_log2_of + plan_first_divider_of +
-           plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of + OUTPUTS_NONE +
-           OUTPUTS_NOT_ALLOWED + outputs_divider_gcd + outputs_fractional_score + outputs_gcd +
-           outputs_inexact + outputs_legal + outputs_members_within + outputs_narrow +
+           calibration_put + plan_ratio + plan_within + plan_coarse + plan_even_from_6 +
+           plan_rule_5_millihertz + plan_nearer_of + plan_chosen + plan_ratio_for +
+           plan_twice_scale + plan_within_divider + plan_exact_from + plan_r_div_log2_of +
+           plan_first_divider_of + plan_exact_of_m + plan_in_range + plan_closest + plan_retune_of +
+           OUTPUTS_NONE + OUTPUTS_NOT_ALLOWED + outputs_divider_gcd + outputs_fractional_score +
+           outputs_gcd + outputs_inexact + outputs_legal + outputs_members_within + outputs_narrow +
            outputs_near + outputs_on + outputs_quotient + outputs_remainder + outputs_unit +
            outputs_unit_of + OUTPUTS_PER_EXACT + OUTPUTS_PER_WITHIN + outputs_fractional_within +
            outputs_whole_hertz + outputs_within;
 }
 
-static_assert(steps_with_the_namespace_in() == 145, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 146, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
