@@ -118,8 +118,19 @@ constexpr uint64_t closest_end(uint32_t h, uint32_t k, uint32_t k2, bool above, 
            ((k & 0xFFU) << 24U | k2 << 2U | (exact ? 2U : 0U) | (above ? 1U : 0U));
 }
 
-constexpr uint64_t closest_walk_32(uint32_t p, uint32_t q, uint32_t h1, uint32_t k1, uint32_t h2,
-                                   uint32_t k2, bool above) noexcept;
+constexpr uint64_t closest_step_32(uint32_t p, uint32_t q, uint32_t a, uint32_t h1, uint32_t k1,
+                                   uint32_t h2, uint32_t k2, bool above) noexcept;
+
+// The walk on remainders p > q that fit 32 bits, the one a small core takes,
+// as 32-bit division costs it a fraction of 64-bit division. Out of line, so
+// that its step is held once, as the loop it makes of its call of itself,
+// and not a second time where a walk starts.
+[[gnu::noinline]] constexpr uint64_t closest_walk_32(uint32_t p, uint32_t q, uint32_t h1,
+                                                     uint32_t k1, uint32_t h2, uint32_t k2,
+                                                     bool above) noexcept
+{
+    return closest_step_32(p, q, closest_quotient_32(p, q), h1, k1, h2, k2, above);
+}
 
 // A step of the walk on 32-bit remainders, with a = p / q: the convergent
 // (a h1 + h2) / (a k1 + k2) if it fits, where the walk ends when the
@@ -132,14 +143,6 @@ constexpr uint64_t closest_step_32(uint32_t p, uint32_t q, uint32_t a, uint32_t 
            : p - a * q == 0U
                ? closest_end(a * h1 + h2, a * k1 + k2, 0U, !above, true)
                : closest_walk_32(q, p - a * q, a * h1 + h2, a * k1 + k2, h1, k1, !above);
-}
-
-// The walk on remainders p > q that fit 32 bits, the one a small core takes,
-// as 32-bit division costs it a fraction of 64-bit division.
-constexpr uint64_t closest_walk_32(uint32_t p, uint32_t q, uint32_t h1, uint32_t k1, uint32_t h2,
-                                   uint32_t k2, bool above) noexcept
-{
-    return closest_step_32(p, q, closest_quotient_32(p, q), h1, k1, h2, k2, above);
 }
 
 // The walk on remainders that may not fit 32 bits; once p does, q does too

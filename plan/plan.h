@@ -350,8 +350,10 @@ constexpr plan_ratio<U> plan_rule_5(uint32_t whole, closest_fractions f, U below
 // and above = reference * ph - rest * qh:
 //   - x - pl/ql = below / (reference * ql) and ph/qh - x = above /
 //     (reference * qh); on a tie the smaller c wins, then the lower, so
-//     below is the nearer when below * qh < above * ql + (ql <= qh), below
-//     2^46.
+//     below is the nearer when below * qh < above * ql + (ql <= qh). Each
+//     product lies below the reference (below < reference / qh, above <
+//     reference / ql, as pl/ql and ph/qh lie 1 / (ql * qh) apart), so 32
+//     bits hold it.
 //   - pl/ql's VCO is V - below / ql, legal when (V - 600 MHz) * ql >=
 //     below, and ph/qh's is V + above / qh, legal when (900 MHz - V) * qh
 //     >= above. Both gaps are below reference / (ql * qh) times the other q,
@@ -373,8 +375,7 @@ constexpr plan_ratio<uint32_t> plan_rule_5_gaps(uint32_t v, uint32_t whole, clos
 {
     return plan_rule_5_nearer(
         v, whole, f, below, above,
-        static_cast<uint64_t>(below) * f.above_q <
-            static_cast<uint64_t>(above) * f.below_q + (f.below_q <= f.above_q ? 1U : 0U));
+        below * f.above_q < above * f.below_q + (f.below_q <= f.above_q ? 1U : 0U));
 }
 
 // The gaps are below reference, which each product and difference stays
