@@ -132,12 +132,12 @@ measure("encode_divider_params(make_divider_ratio(x, y))" divider_cycles "divide
 measure("one frequency change: plan_clock, both encode_divider_params, both register blocks"
     plan_cycles "reference output" 5500 10000 plan_flash_without_change plan_flash_with_change 2048)
 measure("one exact frequency change: plan_clock_exact, both encode_divider_params, both register blocks"
-    exact_cycles "reference output" 10000 80000 plan_flash_without_change exact_flash_with_change 4864)
+    exact_cycles "reference output" 10000 80000 plan_flash_without_change exact_flash_with_change 4608)
 measure("one retune step: plan_retune, the PLL's encode_divider_params and register block"
-    retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 5008)
+    retune_cycles "reference from output" 17000 40000 retune_flash_without_step retune_flash_with_step 4928)
 measure("one exact frequency change in millihertz: plan_clock_exact, both encode_divider_params, both register blocks"
     millihertz_cycles "candidates reference output" 100000 0
-    millihertz_flash_without_change millihertz_flash_with_change 9344 --cycles 1600000000)
+    millihertz_flash_without_change millihertz_flash_with_change 9280 --cycles 1600000000)
 walk_limit("one exact frequency change in millihertz" 40000 25000)
 measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_params and register block"
     millihertz_retune_cycles "reference from output" 60000 0

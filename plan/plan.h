@@ -113,18 +113,24 @@ constexpr uint32_t plan_twice_scale() noexcept
     return sizeof(U) == sizeof(uint32_t) ? 2U * MILLIHERTZ_PER_HZ : 2U;
 }
 
-// Whether divider d and its ratio bring the output within half a
-// millihertz of the wanted one: it lies gap / (c * d * R) from it, within
-// when gap * twice_scale <= c * d * R, below 2^38 (c below 2^20, d at most
-// 2^11, R at most 2^7), as gap * twice_scale is for a gap below the
-// reference (2^36 millihertz, 2^26 hertz). Out of line: avr-gcc spells out
-// a 64-bit product and comparison at each place it is called.
+// Whether a ratio of denominator c and its gap bring the output of divider
+// d and R, dr = d * R, within half a millihertz of the wanted one: it lies
+// gap / (c * dr) from it, within when gap * twice_scale <= c * dr, below
+// 2^38 (c below 2^20, d at most 2^11, R at most 2^7), as gap * twice_scale
+// is for a gap below the reference (2^36 millihertz, 2^26 hertz). Out of
+// line and of scalars: avr-gcc spells out a 64-bit product and comparison
+// at each place it is called, and a record's bytes as it passes them.
 template <typename U>
-[[gnu::noinline]] constexpr bool plan_within(plan_ratio<U> chosen, uint32_t d,
-                                             uint8_t r_div_log2) noexcept
+[[gnu::noinline]] constexpr bool plan_within(U gap, uint32_t c, uint32_t dr) noexcept
 {
-    return static_cast<uint64_t>(chosen.gap) * plan_twice_scale<U>() <=
-           static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2);
+    return static_cast<uint64_t>(gap) * plan_twice_scale<U>() <= static_cast<uint64_t>(c) * dr;
+}
+
+// The same for divider d, R = 2^r_div_log2 and their ratio.
+template <typename U>
+constexpr bool plan_ratio_within(plan_ratio<U> chosen, uint32_t d, uint8_t r_div_log2) noexcept
+{
+    return plan_within<U>(chosen.gap, chosen.pll.c, d << r_div_log2);
 }
 
 // The plan for divider d, whose feedback ratio gives a legal VCO, from the
@@ -143,7 +149,7 @@ constexpr clock_plan plan_made(U reference, uint8_t r_div_log2, uint32_t d,
         static_cast<uint64_t>(reference) * (chosen.pll.a * chosen.pll.c + chosen.pll.b),
         static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
         chosen.gap == 0U,
-        plan_within<U>(chosen, d, r_div_log2)};
+        plan_ratio_within<U>(chosen, d, r_div_log2)};
 }
 
 // plan_clock's plan for divider d and its truncated ratio, which says
@@ -380,18 +386,13 @@ constexpr plan_ratio<uint32_t> plan_rule_5_gaps(uint32_t v, uint32_t whole, clos
 
 // The gaps are below reference, which each product and difference stays
 // within once it is taken modulo 2^32: 32-bit arithmetic, which wraps,
-// gives them exactly. Where the neighbours meet, V / reference itself is
-// taken at once, as rule 5 would take it: a retune that keeps its divider
-// meets them often, and rule 5's products cost a small core a thousand
-// cycles.
+// gives them exactly.
 constexpr plan_ratio<uint32_t> plan_nearer_ratio(uint32_t reference_hz, uint32_t v,
                                                  closest_fractions f) noexcept
 {
-    return f.below_q == f.above_q
-               ? plan_ratio<uint32_t>{divider_ratio{v / reference_hz, f.below_p, f.below_q}, 0U}
-               : plan_rule_5_gaps(v, v / reference_hz, f,
-                                  v % reference_hz * f.below_q - reference_hz * f.below_p,
-                                  reference_hz * f.above_p - v % reference_hz * f.above_q);
+    return plan_rule_5_gaps(v, v / reference_hz, f,
+                            v % reference_hz * f.below_q - reference_hz * f.below_p,
+                            reference_hz * f.above_p - v % reference_hz * f.above_q);
 }
 
 // Rule 5 in millihertz, as in hertz from the gaps: each is below the
@@ -439,14 +440,23 @@ constexpr closest_fractions plan_closest(uint64_t remainder, uint64_t reference)
 // else rule 5's nearer legal closest fraction. Where V / reference can be
 // written so, its neighbours meet and both gaps are 0, and rule 5 takes the
 // one below, legal as V is. For each candidate of rule 5's walk and for a
-// retune's kept divider, in hertz with 32-bit steps, in millihertz with
-// 64-bit ones; out of line, as it is taken at several places, so that a
-// small core's flash holds it once.
-template <typename U>
-[[gnu::noinline]] constexpr plan_ratio<U> plan_vco_ratio(U reference, U v) noexcept
+// retune's kept divider; out of line, as it is taken at several places, so
+// that a small core's flash holds it once. In hertz, with 32-bit steps, it
+// is taken only for a V that cannot be written so (an exact one takes
+// plan_exact_ratio); in millihertz, with 64-bit steps, for every V, a whole
+// number times the reference too.
+[[gnu::noinline]] constexpr plan_ratio<uint32_t> plan_vco_ratio(uint32_t reference_hz,
+                                                                uint32_t v) noexcept
+{
+    return plan_nearer_ratio(reference_hz, v, plan_closest(v % reference_hz, reference_hz));
+}
+
+[[gnu::noinline]] constexpr plan_ratio<uint64_t> plan_vco_ratio(uint64_t reference,
+                                                                uint64_t v) noexcept
 {
     return v % reference == 0U
-               ? plan_ratio<U>{divider_ratio{static_cast<uint32_t>(v / reference), 0U, 1U}, 0U}
+               ? plan_ratio<uint64_t>{divider_ratio{static_cast<uint32_t>(v / reference), 0U, 1U},
+                                      0U}
                : plan_nearer_ratio(reference, v, plan_closest(v % reference, reference));
 }
 
@@ -462,7 +472,7 @@ constexpr uint32_t plan_within_divider(U reference, U m, uint8_t r_div_log2, uin
                                        uint32_t d, uint32_t last) noexcept
 {
     return d > last ? first
-           : plan_within<U>(plan_vco_ratio<U>(reference, d * m), d, r_div_log2)
+           : plan_ratio_within<U>(plan_vco_ratio(reference, d * m), d, r_div_log2)
                ? d
                : plan_within_divider<U>(reference, m, r_div_log2, first, d + 2U, last);
 }
@@ -478,13 +488,13 @@ constexpr plan_ratio<uint32_t> plan_ratio_for(uint32_t reference_hz, uint32_t m,
 {
     return exact ? plan_exact_ratio(d * m, reference_hz,
                                     g * plan_divider_gcd<uint32_t>(d, reference_hz / g))
-                 : plan_vco_ratio<uint32_t>(reference_hz, d * m);
+                 : plan_vco_ratio(reference_hz, d * m);
 }
 
 constexpr plan_ratio<uint64_t> plan_ratio_for(uint64_t reference, uint64_t m, uint32_t d, bool,
                                               uint64_t) noexcept
 {
-    return plan_vco_ratio<uint64_t>(reference, d * m);
+    return plan_vco_ratio(reference, d * m);
 }
 
 // The plan of divider d for m, its ratio as plan_ratio_for gives it.
@@ -633,10 +643,32 @@ constexpr bool plan_retune_keeps(const clock_plan& current, U reference, U outpu
            m * current.output.a >= PLAN_VCO_MIN_HZ * scale;
 }
 
+// The kept divider's ratio for V: in hertz, V / reference in lowest terms
+// from g = gcd(V, reference) where reference / g is at most
+// FRAC_DENOMINATOR, as a retune step often finds it (a gcd and three
+// 32-bit divisions cost a small core less than a walk), else rule 5's
+// nearer legal closest fraction; in millihertz both from plan_vco_ratio.
+constexpr plan_ratio<uint32_t> plan_kept_exact(uint32_t reference_hz, uint32_t v,
+                                               uint32_t g) noexcept
+{
+    return reference_hz / g <= FRAC_DENOMINATOR ? plan_exact_ratio(v, reference_hz, g)
+                                                : plan_vco_ratio(reference_hz, v);
+}
+
+constexpr plan_ratio<uint32_t> plan_kept_ratio(uint32_t reference_hz, uint32_t v) noexcept
+{
+    return plan_kept_exact(reference_hz, v, plan_gcd<uint32_t>(reference_hz, v));
+}
+
+constexpr plan_ratio<uint64_t> plan_kept_ratio(uint64_t reference, uint64_t v) noexcept
+{
+    return plan_vco_ratio(reference, v);
+}
+
 template <typename U>
 constexpr clock_plan plan_retune_kept(U reference, uint8_t r_div_log2, uint32_t d, U v) noexcept
 {
-    return plan_made<U>(reference, r_div_log2, d, plan_vco_ratio<U>(reference, v));
+    return plan_made<U>(reference, r_div_log2, d, plan_kept_ratio(reference, v));
 }
 
 // Rule 2 for reference and output as the caller gave them (F, whole hertz

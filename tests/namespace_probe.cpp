@@ -258,6 +258,9 @@ constexpr int plan_nearer_of = 1;
 constexpr int plan_chosen = 1;
 constexpr int plan_ratio_for = 1;
 constexpr int plan_twice_scale = 1;
+constexpr int plan_ratio_within = 1;
+constexpr int plan_kept_exact = 1;
+constexpr int plan_kept_ratio = 1;
 constexpr int plan_within_divider = 1;
 constexpr int plan_exact_from = 1;
 constexpr int plan_r_div_log2_of = 1;
@@ -386,10 +389,11 @@ constexpr int steps_with_the_namespace_in()
            outputs_gcd + outputs_inexact + outputs_legal + outputs_members_within + outputs_narrow +
            outputs_near + outputs_on + outputs_quotient + outputs_remainder + outputs_unit +
            outputs_unit_of + OUTPUTS_PER_EXACT + OUTPUTS_PER_WITHIN + outputs_fractional_within +
-           outputs_whole_hertz + outputs_within;
+           outputs_whole_hertz + outputs_within + plan_ratio_within + plan_kept_exact +
+           plan_kept_ratio;
 }
 
-static_assert(steps_with_the_namespace_in() == 146, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 149, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
