@@ -798,6 +798,9 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         pll = outputs_pll_ratio(s, v);
         vco_times_c = s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
         score += outputs_members_within(s, members, v, pll);
+        if (score + OUTPUTS_PER_EXACT * fractional < floor) {
+            return -1;
+        }
     }
     // The fractional outputs that are exact, then, where they can still
     // reach floor, those within half a millihertz; a divider is formed
