@@ -232,14 +232,18 @@ constexpr uint8_t outputs_bit(uint8_t n) noexcept
 // No VCO: above every one.
 constexpr uint64_t OUTPUTS_NONE = ~static_cast<uint64_t>(0U);
 
-// Whether x and y both fit 32 bits.
+// Whether x and y both fit 32 bits: compared, as a small core shifts 64
+// bits a bit at a time.
 constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
 {
-    return ((x | y) >> 32U) == 0U;
+    return (x | y) <= 0xFFFFFFFFU;
 }
 
 // x / y, x % y and gcd(x, y), in 32 bits where both fit, as they do for
-// every frequency in hertz: a small core divides 64 bits slowly.
+// every frequency in hertz: a small core divides 64 bits slowly. The gcd
+// takes Euclid's remainders until both fit, then halves in 32 bits: from
+// two values below 2^40 that is a few remainders, where halving in 64 bits
+// costs some forty steps, and it needs no 64-bit halving in the flash.
 [[gnu::noinline]] inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
 {
     return outputs_narrow(x, y) ? static_cast<uint32_t>(x) / static_cast<uint32_t>(y) : x / y;
@@ -252,9 +256,15 @@ constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
 
 [[gnu::noinline]] inline uint64_t outputs_gcd(uint64_t x, uint64_t y) noexcept
 {
-    return outputs_narrow(x, y)
-               ? plan_gcd<uint32_t>(static_cast<uint32_t>(x), static_cast<uint32_t>(y))
-               : plan_gcd<uint64_t>(x, y);
+    while (!outputs_narrow(x, y)) {
+        if (y == 0U) {
+            return x;
+        }
+        const uint64_t rest = outputs_remainder(x, y);
+        x = y;
+        y = rest;
+    }
+    return plan_gcd<uint32_t>(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
 }
 
 // gcd(d, rest) for a divider d: Euclid's first step taken, so that the gcd
