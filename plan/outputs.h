@@ -244,14 +244,26 @@ constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
 // takes Euclid's remainders until both fit, then halves in 32 bits: from
 // two values below 2^40 that is a few remainders, where halving in 64 bits
 // costs some forty steps, and it needs no 64-bit halving in the flash.
-[[gnu::noinline]] inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
+// The quotient and the remainder are one step, x % y where remainder is
+// true and x / y where it is false: one body in the flash for both.
+[[gnu::noinline]] inline uint64_t outputs_divided(uint64_t x, uint64_t y, bool remainder) noexcept
 {
-    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) / static_cast<uint32_t>(y) : x / y;
+    if (outputs_narrow(x, y)) {
+        const auto x32 = static_cast<uint32_t>(x);
+        const auto y32 = static_cast<uint32_t>(y);
+        return remainder ? x32 % y32 : x32 / y32;
+    }
+    return remainder ? x % y : x / y;
 }
 
-[[gnu::noinline]] inline uint64_t outputs_remainder(uint64_t x, uint64_t y) noexcept
+inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
 {
-    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) % static_cast<uint32_t>(y) : x % y;
+    return outputs_divided(x, y, false);
+}
+
+inline uint64_t outputs_remainder(uint64_t x, uint64_t y) noexcept
+{
+    return outputs_divided(x, y, true);
 }
 
 [[gnu::noinline]] inline uint64_t outputs_gcd(uint64_t x, uint64_t y) noexcept
