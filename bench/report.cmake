@@ -28,11 +28,11 @@
 #     (the kept divider's ratio and, where the divider must change, the
 #     exact plan)
 #   one whole-chip configuration of three outputs (plan_outputs and
-#     configuration_writes): 10900000 cycles at most, 17740 bytes: one
+#     configuration_writes): 8500000 cycles at most, 17720 bytes: one
 #     search for both units, in 64-bit values, whose divisions take 32 bits
 #     where the values fit
 #   the same in millihertz (calibrated references, outputs with fractions
-#     of a hertz): 1580000 cycles at the median, 22800000 at most, 17740
+#     of a hertz): 1320000 cycles at the median, 16500000 at most, 17720
 #     bytes (the flash is the same program's: plan_outputs holds both)
 # Where a path can take longer than Timer1's 65536-cycle period, an
 # interrupt counts the overflows, so that the figures take 32 bits.
@@ -144,12 +144,12 @@ measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_pa
     millihertz_retune_flash_without_step millihertz_retune_flash_with_step 15360
     --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
-    outputs_cycles "reference output_0 output_1 output_2" 0 10900000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17740
+    outputs_cycles "reference output_0 output_1 output_2" 0 8500000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17720
     --cycles 1600000000)
 measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
-    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1580000 22800000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17740
+    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1320000 16500000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17720
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)
