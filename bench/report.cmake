@@ -4,36 +4,32 @@
 # What the run-time paths cost on an ATmega328P built as the Arduino core
 # builds: cycles over a table of operands, and the flash that the path adds
 # to a program; then the host's rate of the exhaustive plan check. Fails
-# when a path is over its limits:
-#   encode_divider_params(make_divider_ratio(x, y)): 3000 cycles at most,
-#     1024 bytes of flash
+# when a path is over the limits that its measure() call below sets. The
+# paths:
+#   encode_divider_params(make_divider_ratio(x, y))
 #   one frequency change (plan_clock, both encode_divider_params, both
-#     register blocks): 5500 cycles at the median, 10000 at most, 2048 bytes
+#     register blocks)
 #   one exact frequency change (plan_clock_exact, both encode_divider_params,
-#     both register blocks): 10000 cycles at the median, 80000 at most (the
-#     walk for a candidate within half a millihertz may try several), 5632
-#     bytes (the closest fraction's walk is a loop that keeps the stack
-#     flat, at some cost in flash; the within test takes 64-bit products)
+#     both register blocks); the walk for a candidate within half a
+#     millihertz may try several, and the closest fraction's walk is a loop
+#     that keeps the stack flat, at some cost in flash
 #   one retune step (plan_retune, the PLL's encode_divider_params and
-#     register block): 17000 cycles at the median, 40000 at most, 6656 bytes;
-#     most close steps need a closest fraction, a continued fraction of a
-#     dozen steps or more
+#     register block); most close steps need a closest fraction, a continued
+#     fraction of a dozen steps or more
 #   one exact frequency change in millihertz (plan_clock_exact of two
 #     frequencies, as above), over a table of calibrated references and
-#     millihertz outputs: 100000 cycles at the median, and at most 40000 plus
-#     25000 for each candidate divider that the plan walks, 11264 bytes
-#     (its 64-bit steps are long on a core of 8-bit registers)
+#     millihertz outputs, each row at most 40000 cycles plus 25000 for each
+#     candidate divider that the plan walks (walk_limit); its 64-bit steps
+#     are long on a core of 8-bit registers
 #   one retune step in millihertz (plan_retune of two frequencies, as
-#     above), over the same table: 60000 cycles at the median, 15360 bytes
-#     (the kept divider's ratio and, where the divider must change, the
-#     exact plan)
+#     above), over the same table: the kept divider's ratio and, where the
+#     divider must change, the exact plan
 #   one whole-chip configuration of three outputs (plan_outputs and
-#     configuration_writes): 11200000 cycles at most, 18240 bytes: one
-#     search for both units, in 64-bit values, whose divisions take 32 bits
-#     where the values fit
+#     configuration_writes): one search for both units, in 64-bit values,
+#     whose divisions take 32 bits where the values fit
 #   the same in millihertz (calibrated references, outputs with fractions
-#     of a hertz): 1800000 cycles at the median, 40000000 at most, 18240
-#     bytes (the flash is the same program's: plan_outputs holds both)
+#     of a hertz); the flash is the same program's, as plan_outputs holds
+#     both
 # Where a path can take longer than Timer1's 65536-cycle period, an
 # interrupt counts the overflows, so that the figures take 32 bits.
 cmake_minimum_required(VERSION 3.25)
@@ -144,12 +140,12 @@ measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_pa
     millihertz_retune_flash_without_step millihertz_retune_flash_with_step 10240
     --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
-    outputs_cycles "reference output_0 output_1 output_2" 0 11200000
-    outputs_flash_without_configuration outputs_flash_with_configuration 18240
+    outputs_cycles "reference output_0 output_1 output_2" 0 8500000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17720
     --cycles 1600000000)
 measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
-    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1800000 40000000
-    outputs_flash_without_configuration outputs_flash_with_configuration 18240
+    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1320000 16500000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17720
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

@@ -232,29 +232,51 @@ constexpr uint8_t outputs_bit(uint8_t n) noexcept
 // No VCO: above every one.
 constexpr uint64_t OUTPUTS_NONE = ~static_cast<uint64_t>(0U);
 
-// Whether x and y both fit 32 bits.
+// Whether x and y both fit 32 bits: compared, as a small core shifts 64
+// bits a bit at a time.
 constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
 {
-    return ((x | y) >> 32U) == 0U;
+    return (x | y) <= 0xFFFFFFFFU;
 }
 
 // x / y, x % y and gcd(x, y), in 32 bits where both fit, as they do for
-// every frequency in hertz: a small core divides 64 bits slowly.
-[[gnu::noinline]] inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
+// every frequency in hertz: a small core divides 64 bits slowly. The gcd
+// takes Euclid's remainders until both fit, then halves in 32 bits: from
+// two values below 2^40 that is a few remainders, where halving in 64 bits
+// costs some forty steps, and it needs no 64-bit halving in the flash.
+// The quotient and the remainder are one step, x % y where remainder is
+// true and x / y where it is false: one body in the flash for both.
+[[gnu::noinline]] inline uint64_t outputs_divided(uint64_t x, uint64_t y, bool remainder) noexcept
 {
-    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) / static_cast<uint32_t>(y) : x / y;
+    if (outputs_narrow(x, y)) {
+        const auto x32 = static_cast<uint32_t>(x);
+        const auto y32 = static_cast<uint32_t>(y);
+        return remainder ? x32 % y32 : x32 / y32;
+    }
+    return remainder ? x % y : x / y;
 }
 
-[[gnu::noinline]] inline uint64_t outputs_remainder(uint64_t x, uint64_t y) noexcept
+inline uint64_t outputs_quotient(uint64_t x, uint64_t y) noexcept
 {
-    return outputs_narrow(x, y) ? static_cast<uint32_t>(x) % static_cast<uint32_t>(y) : x % y;
+    return outputs_divided(x, y, false);
+}
+
+inline uint64_t outputs_remainder(uint64_t x, uint64_t y) noexcept
+{
+    return outputs_divided(x, y, true);
 }
 
 [[gnu::noinline]] inline uint64_t outputs_gcd(uint64_t x, uint64_t y) noexcept
 {
-    return outputs_narrow(x, y)
-               ? plan_gcd<uint32_t>(static_cast<uint32_t>(x), static_cast<uint32_t>(y))
-               : plan_gcd<uint64_t>(x, y);
+    while (!outputs_narrow(x, y)) {
+        if (y == 0U) {
+            return x;
+        }
+        const uint64_t rest = outputs_remainder(x, y);
+        x = y;
+        y = rest;
+    }
+    return plan_gcd<uint32_t>(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
 }
 
 // gcd(d, rest) for a divider d: Euclid's first step taken, so that the gcd
@@ -486,19 +508,59 @@ inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 // rest and part are coprime, and so are A and c, so gcd(rest * A, part * c)
 // = gcd(rest, c) * gcd(A, part), and x's denominator in lowest terms is
 // (part / gcd(A, part)) * (c / gcd(rest, c)), compared here without forming
-// the product.
+// the product: part / gcd(A, part) <= most = FRAC_DENOMINATOR / (c /
+// gcd(rest, c)). As gcd(A, part) <= A, a part above most * A (below 2^47)
+// cannot be, and needs no gcd of its own: for an inexact PLL's c, most is
+// small.
 inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) noexcept
 {
-    return outputs_quotient(o.part, outputs_gcd(pll.a * pll.c + pll.b, o.part)) <=
-           FRAC_DENOMINATOR / (pll.c / static_cast<uint32_t>(outputs_gcd(o.rest, pll.c)));
+    const uint32_t numerator = pll.a * pll.c + pll.b;
+    const uint32_t most =
+        FRAC_DENOMINATOR / (pll.c / static_cast<uint32_t>(outputs_gcd(o.rest, pll.c)));
+    return o.part <= static_cast<uint64_t>(most) * numerator &&
+           outputs_quotient(o.part, outputs_gcd(o.part, numerator)) <= most;
+}
+
+// A step of a continued fraction, for 0 < q < p: the remainder p % q and
+// the partial quotient a = p / q, or FRAC_DENOMINATOR + 1 in its place
+// where p / q passes FRAC_DENOMINATOR. Once the remainders fit 32 bits,
+// most partial quotients are small: up to 16 are subtracted, and only a
+// larger one divided. In 64 bits the remainder is the dividend less the
+// quotient times the divisor, which a small core multiplies faster than it
+// divides.
+struct outputs_step {
+    uint32_t a;
+    uint64_t rest;
+};
+
+inline outputs_step outputs_partial_quotient(uint64_t p, uint64_t q) noexcept
+{
+    if (p > 0xFFFFFFFFU) {
+        const uint64_t quotient = p / q;
+        return outputs_step{
+            quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U : static_cast<uint32_t>(quotient),
+            p - quotient * q};
+    }
+    uint32_t a = 0U;
+    auto left = static_cast<uint32_t>(p);
+    const auto by = static_cast<uint32_t>(q);
+    while (left >= by && a < 16U) {
+        left -= by;
+        ++a;
+    }
+    if (left >= by) {
+        a += left / by;
+        left %= by;
+    }
+    return outputs_step{a, left};
 }
 
 // The neighbours pl/ql <= remainder / denominator <= ph/qh of
 // closest_fractions_of, for 0 < remainder < denominator < 2^64, both the
 // fraction itself in lowest terms where its denominator is at most
-// FRAC_DENOMINATOR: one loop for every step, whose division is 32-bit once
-// the remainders fit. Every convergent formed has a denominator of at most
-// FRAC_DENOMINATOR and a numerator no larger: a partial quotient a fits
+// FRAC_DENOMINATOR: one loop for every step (outputs_partial_quotient).
+// Every convergent formed has a denominator of at most FRAC_DENOMINATOR
+// and a numerator no larger: a partial quotient a fits
 // while a * k1 + k2 <= FRAC_DENOMINATOR, formed only where it cannot pass
 // 2^32 (a below 2^12, or k1 below 2^8 with a at most FRAC_DENOMINATOR; a
 // larger product passes FRAC_DENOMINATOR), so that no step divides twice.
@@ -516,17 +578,9 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
     uint32_t k2 = 0U;
     bool above = false;
     for (;;) {
-        uint32_t a = 0U;
-        uint64_t rest = 0U;
-        if ((p >> 32U) != 0U) {
-            const uint64_t quotient = p / q;
-            a = quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U
-                                            : static_cast<uint32_t>(quotient);
-            rest = p % q;
-        } else {
-            a = static_cast<uint32_t>(p) / static_cast<uint32_t>(q);
-            rest = static_cast<uint32_t>(p) % static_cast<uint32_t>(q);
-        }
+        const outputs_step step = outputs_partial_quotient(p, q);
+        const uint32_t a = step.a;
+        const uint64_t rest = step.rest;
         if (a > FRAC_DENOMINATOR || (a >= 0x1000U && k1 >= 0x100U) ||
             a * k1 + k2 > FRAC_DENOMINATOR) {
             const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
@@ -603,7 +657,7 @@ struct outputs_ratio {
                                                       uint64_t reference) noexcept
 {
     const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
-    const uint64_t remainder = outputs_remainder(numerator, denominator);
+    const uint64_t remainder = numerator - whole * denominator;
     // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
     // Arduino core builds) gives that the value 0/1 where remainder is not 0.
     closest_fractions f{0U, 1U, 0U, 1U};
@@ -788,16 +842,16 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     if (near == OUTPUTS_NOT_ALLOWED) {
         return -1;
     }
-    // The PLL's ratio, formed where it is inexact, and the VCO times its c
-    // that the fractional dividers take.
+    // The PLL's ratio, formed where it is inexact.
     outputs_ratio pll{true, true, divider_ratio{0U, 0U, 1U}, 0U};
-    uint64_t vco_times_c = v;
     if (pll_exact) {
         score += OUTPUTS_PER_EXACT * count;
     } else {
         pll = outputs_pll_ratio(s, v);
-        vco_times_c = s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
         score += outputs_members_within(s, members, v, pll);
+        if (score + OUTPUTS_PER_EXACT * fractional < floor) {
+            return -1;
+        }
     }
     // The fractional outputs that are exact, then, where they can still
     // reach floor, those within half a millihertz; a divider is formed
@@ -807,6 +861,9 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
     if (score + OUTPUTS_PER_WITHIN * outputs_in(inexact) < floor) {
         return score;
     }
+    // The VCO times the PLL's c, which the fractional dividers take.
+    const uint64_t vco_times_c =
+        pll_exact ? v : s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
     const int within = outputs_fractional_score(
         s, inexact, pll_exact ? 0U : static_cast<uint8_t>(near), vco_times_c, pll.ratio.c);
     return within < 0 ? -1 : score + within;
