@@ -16,23 +16,13 @@ using namespace fracdiv;
 #define PLAN plan_clock
 #endif
 
-// Operands that the compiler cannot know, and results it must keep.
-#if MILLIHERTZ
-volatile uint64_t operands[2];
-#else
-volatile uint32_t operands[2];
-#endif
+// Results that the compiler must keep.
 volatile uint8_t bytes[17];
 
 int main()
 {
-#if MILLIHERTZ
-    const frequency reference_hz{operands[0]};
-    const frequency output_hz{operands[1]};
-#else
-    const uint32_t reference_hz = operands[0];
-    const uint32_t output_hz = operands[1];
-#endif
+    const auto reference_hz = reference_operand();
+    const auto output_hz = output_operand();
 #if WITH_CALL
     const clock_plan plan = PLAN(reference_hz, output_hz);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));

@@ -11,12 +11,9 @@
 
 using namespace fracdiv;
 
-// Operands that the compiler cannot know (the plan held, the reference and
-// the new output), and results it must keep.
-volatile uint32_t operands[8];
-#if MILLIHERTZ
-volatile uint64_t frequencies[2];
-#endif
+// Operands that the compiler cannot know (the plan held; the reference and
+// the new output are operands.h's), and results it must keep.
+volatile uint32_t operands[6];
 volatile uint8_t bytes[9];
 
 int main()
@@ -30,13 +27,8 @@ int main()
                                 0U,
                                 false,
                                 false};
-#if MILLIHERTZ
-    const frequency reference{frequencies[0]};
-    const frequency output{frequencies[1]};
-#else
-    const uint32_t reference = operands[6];
-    const uint32_t output = operands[7];
-#endif
+    const auto reference = reference_operand();
+    const auto output = output_operand();
 #if WITH_CALL
     const clock_plan plan = plan_retune(current, reference, output);
     const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
