@@ -47,9 +47,22 @@ endfunction()
 
 set(over "")
 
+# limit_check(<note> <cycles> <limit> <text>): for a limit above 0 (0 sets
+# none), sets <note> to " (limit <limit>)" and, where the cycles are over
+# it, adds the text as a line of over, both in the caller's scope.
+function(limit_check note value limit text)
+    set(${note} "" PARENT_SCOPE)
+    if(limit GREATER 0)
+        set(${note} " (limit ${limit})" PARENT_SCOPE)
+        if(value GREATER limit)
+            set(over "${over}${text}\n" PARENT_SCOPE)
+        endif()
+    endif()
+endfunction()
+
 # measure(<what> <cycles program> <header> <median limit> <max limit>
 #         <flash without> <flash with> <flash limit> [<simavr_run options>...]):
-# a limit of 0 sets none; the options go to simavr_run (--cycles N
+# a cycle limit of 0 sets none; the options go to simavr_run (--cycles N
 # for a program that runs longer than a simulated second). The program
 # prints lines of "<cycles> <operands...> <name>".
 function(measure what program header median_limit max_limit without with flash_limit)
@@ -74,23 +87,12 @@ function(measure what program header median_limit max_limit without with flash_l
     flash(${PROGRAMS}/${with}.elf flash_with)
     math(EXPR added "${flash_with} - ${flash_without}")
 
-    set(median_note "")
-    if(median_limit GREATER 0)
-        set(median_note " (limit ${median_limit})")
-        if(median GREATER median_limit)
-            set(over "${over}${what}: median ${median} cycles\n" PARENT_SCOPE)
-        endif()
-    endif()
-    set(max_note "")
-    if(max_limit GREATER 0)
-        set(max_note " (limit ${max_limit})")
-        if(most GREATER max_limit)
-            set(over "${over}${what}: ${most} cycles\n" PARENT_SCOPE)
-        endif()
-    endif()
+    limit_check(median_note ${median} ${median_limit} "${what}: median ${median} cycles")
+    limit_check(max_note ${most} ${max_limit} "${what}: ${most} cycles")
     if(added GREATER flash_limit)
-        set(over "${over}${what}: ${added} bytes\n" PARENT_SCOPE)
+        set(over "${over}${what}: ${added} bytes\n")
     endif()
+    set(over "${over}" PARENT_SCOPE)
     set(table "${table}" PARENT_SCOPE)
     message("${what}\n\ncycles  ${header}\n${table}\n"
         "cycles over ${n}: min ${least}, median ${median}${median_note}, max ${most}${max_note}\n"
