@@ -36,23 +36,46 @@ inline uint16_t cycles_of_call(uint32_t dividend, uint32_t divisor)
     return static_cast<uint16_t>(end - start);
 }
 
-// One frequency change: a plan by plan (plan_clock or plan_clock_exact),
-// both encode_divider_params and both register blocks. Timer1 starts from 0
-// and sets its overflow flag at 65536: a change that takes longer shows as
-// 65535, above every limit, rather than as what is left over.
+// One frequency change: a plan by plan_of (plan_clock or plan_clock_exact,
+// of whole hertz or of frequencies), both encode_divider_params and both
+// register blocks. The operands reach the calls, and their results leave
+// them, through asm statements that the compiler cannot see into (whole
+// hertz in registers, a frequency in memory); the plan is the caller's to
+// keep.
+inline void unseen(uint32_t& hz)
+{
+    __asm__ volatile("" : "+r"(hz));
+}
+
+inline void unseen(frequency& f)
+{
+    __asm__ volatile("" : "+m"(f));
+}
+
+template <typename F, clock_plan (*plan_of)(F, F)>
+inline clock_plan change_of(F reference, F output)
+{
+    unseen(reference);
+    unseen(output);
+    const clock_plan plan = plan_of(reference, output);
+    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
+    const multisynth_registers out =
+        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
+                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
+    __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
+    return plan;
+}
+
+// The cycles of one change in whole hertz. Timer1 starts from 0 and sets
+// its overflow flag at 65536: a change that takes longer shows as 65535,
+// above every limit, rather than as what is left over.
 template <clock_plan (*plan_of)(uint32_t, uint32_t)>
 uint16_t cycles_of_change(uint32_t reference_hz, uint32_t output_hz)
 {
     TCNT1 = 0U;
     TIFR1 = _BV(TOV1);
     const uint16_t start = TCNT1;
-    __asm__ volatile("" : "+r"(reference_hz), "+r"(output_hz));
-    const clock_plan plan = plan_of(reference_hz, output_hz);
-    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
-    const multisynth_registers out =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
-    __asm__ volatile("" : : "m"(pll), "m"(out), "r"(plan.ok) : "memory");
+    change_of<uint32_t, plan_of>(reference_hz, output_hz);
     const uint16_t end = TCNT1;
     return (TIFR1 & _BV(TOV1)) != 0U ? 0xFFFFU : static_cast<uint16_t>(end - start);
 }

@@ -20,20 +20,6 @@ using namespace fracdiv;
 
 namespace {
 
-// One change; the operands reach the calls, and their results leave them,
-// through asm statements that the compiler cannot see into.
-clock_plan change(frequency reference, frequency output)
-{
-    __asm__ volatile("" : "+m"(reference), "+m"(output));
-    const clock_plan plan = plan_clock_exact(reference, output);
-    const multisynth_registers pll = pll_registers(encode_divider_params(plan.pll));
-    const multisynth_registers out =
-        output_registers(encode_divider_params(plan.output), plan.r_div_log2,
-                         plan.divide_by_4 ? DIVIDE_BY_4 : DIVIDE_BY_RATIO);
-    __asm__ volatile("" : : "m"(pll), "m"(out), "m"(plan) : "memory");
-    return plan;
-}
-
 uint32_t candidates_walked(const clock_plan& plan, frequency output)
 {
     if (!plan.ok) {
@@ -56,7 +42,9 @@ int main()
     const uint32_t overhead = cycles_of_nothing_long();
     for_each_case([overhead](frequency reference, frequency output) {
         clock_plan plan{};
-        put_number(serial_put, cycles_of([&] { plan = change(reference, output); }) - overhead);
+        put_number(serial_put, cycles_of([&] {
+                                   plan = change_of<frequency, plan_clock_exact>(reference, output);
+                               }) - overhead);
         put_space_number(candidates_walked(plan, output));
         put_space_frequency(reference);
         put_space_frequency(output);
