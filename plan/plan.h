@@ -491,8 +491,8 @@ constexpr plan_ratio<uint32_t> plan_ratio_for(uint32_t reference_hz, uint32_t m,
                  : plan_vco_ratio(reference_hz, d * m);
 }
 
-constexpr plan_ratio<uint64_t> plan_ratio_for(uint64_t reference, uint64_t m, uint32_t d, bool,
-                                              uint64_t) noexcept
+constexpr plan_ratio<uint64_t> plan_ratio_for(uint64_t reference, uint64_t m, uint32_t d,
+                                              bool /*exact*/, uint64_t /*g*/) noexcept
 {
     return plan_vco_ratio(reference, d * m);
 }
