@@ -621,27 +621,30 @@ struct outputs_ratio {
     uint64_t gap;
 };
 
-// Whether r is legal: for a reference of 0 a fractional divider within 8 +
-// 1/FRAC_DENOMINATOR to 2048, else a feedback ratio whose VCO, reference *
-// r, lies within 600 MHz to 900 MHz: compared times c, (a*c + b) *
-// reference below 2^63 for an a of 90 at most (a reference below 2^36
-// millihertz, a*c + b below 2^27), and 900 MHz * c below 2^60.
-[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, divider_ratio r,
-                                            uint64_t reference) noexcept
+// Whether r, whose gap from x is gap, is legal: for a V of 0 a fractional
+// divider within 8 + 1/FRAC_DENOMINATOR to 2048, else a feedback ratio for
+// x = V / reference whose VCO, reference * r, lies within 600 MHz to 900
+// MHz. V itself lies within them (rule 4's V of 600 MHz to 900 MHz, or 4m
+// for m within 150 MHz to 200 MHz), and the VCO lies gap / c from it: below
+// V for the ratio below x, above V for the one above. So only the bound on
+// its side is compared, times c: gap <= (V - 600 MHz) * c below, gap <=
+// (900 MHz - V) * c above, each product below 2^59 (300 MHz below 2^39
+// millihertz, c below 2^20), with no product of the reference.
+[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, divider_ratio r, uint64_t v,
+                                            uint64_t gap, bool below) noexcept
 {
-    if (reference == 0U) {
+    if (v == 0U) {
         return outputs_fractional_in_range(r);
     }
-    const uint64_t vco_times_c = reference * (r.a * r.c + r.b);
-    return vco_times_c >= unit.vco_min * r.c && vco_times_c <= unit.vco_max * r.c;
+    return gap <= (below ? v - unit.vco_min : unit.vco_max - v) * r.c;
 }
 
 // The nearer to x = numerator / denominator of closest_ratio_below(x) and
 // closest_ratio_above(x), of those that are legal (outputs_legal). So x
 // itself where it can be written with c <= FRAC_DENOMINATOR and is legal;
 // the smaller c on a tie, then the lower. This is rule 5's divider for x =
-// achieved VCO / m, and, for x = V / reference, rule 4's feedback ratio,
-// plan_vco_ratio's.
+// achieved VCO / m (v 0), and, for x = V / reference (v = V), rule 4's
+// feedback ratio, plan_vco_ratio's.
 //
 // x's whole part must fit 32 bits and denominator < 2^58 (both hold for V
 // / reference, and for reference * A / (c * m) with m <= 150 MHz, 2^38
@@ -653,8 +656,7 @@ struct outputs_ratio {
 // below 2^59, and the lower ratio is the nearer when 2 * below * qh <
 // denominator, and on a tie when ql <= qh.
 [[gnu::noinline]] inline outputs_ratio outputs_nearer(const outputs_unit& unit, uint64_t numerator,
-                                                      uint64_t denominator,
-                                                      uint64_t reference) noexcept
+                                                      uint64_t denominator, uint64_t v) noexcept
 {
     const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
     const uint64_t remainder = numerator - whole * denominator;
@@ -674,7 +676,7 @@ struct outputs_ratio {
         r.ratio =
             plan_ratio_of(whole, below ? f.below_p : f.above_p, below ? f.below_q : f.above_q);
         r.gap = below ? below_gap : denominator * f.above_p - remainder * f.above_q;
-        r.ok = outputs_legal(unit, r.ratio, reference);
+        r.ok = outputs_legal(unit, r.ratio, v, r.gap, below);
     }
     return r;
 }
@@ -683,7 +685,7 @@ struct outputs_ratio {
 // from V, gap below the reference.
 inline outputs_ratio outputs_pll_ratio(const outputs_search& s, uint64_t v) noexcept
 {
-    return outputs_nearer(s.unit, v, s.reference, s.reference);
+    return outputs_nearer(s.unit, v, s.reference, v);
 }
 
 // Rule 5's fractional divider for m on a PLL whose achieved VCO is
