@@ -621,7 +621,7 @@ struct outputs_ratio {
     uint64_t gap;
 };
 
-// Whether r, whose gap from x is gap, is legal: for a V of 0 a fractional
+// Whether the ratio of r, with its gap from x, is legal: for a V of 0 a fractional
 // divider within 8 + 1/FRAC_DENOMINATOR to 2048, else a feedback ratio for
 // x = V / reference whose VCO, reference * r, lies within 600 MHz to 900
 // MHz. V itself lies within them (rule 4's V of 600 MHz to 900 MHz, or 4m
@@ -630,13 +630,13 @@ struct outputs_ratio {
 // its side is compared, times c: gap <= (V - 600 MHz) * c below, gap <=
 // (900 MHz - V) * c above, each product below 2^59 (300 MHz below 2^39
 // millihertz, c below 2^20), with no product of the reference.
-[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, divider_ratio r, uint64_t v,
-                                            uint64_t gap, bool below) noexcept
+[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, const outputs_ratio& r,
+                                            uint64_t v, bool below) noexcept
 {
     if (v == 0U) {
-        return outputs_fractional_in_range(r);
+        return outputs_fractional_in_range(r.ratio);
     }
-    return gap <= (below ? v - unit.vco_min : unit.vco_max - v) * r.c;
+    return r.gap <= (below ? v - unit.vco_min : unit.vco_max - v) * r.ratio.c;
 }
 
 // The nearer to x = numerator / denominator of closest_ratio_below(x) and
@@ -676,7 +676,7 @@ struct outputs_ratio {
         r.ratio =
             plan_ratio_of(whole, below ? f.below_p : f.above_p, below ? f.below_q : f.above_q);
         r.gap = below ? below_gap : denominator * f.above_p - remainder * f.above_q;
-        r.ok = outputs_legal(unit, r.ratio, v, r.gap, below);
+        r.ok = outputs_legal(unit, r, v, below);
     }
     return r;
 }
