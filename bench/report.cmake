@@ -143,11 +143,11 @@ measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_pa
     --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
     outputs_cycles "reference output_0 output_1 output_2" 0 8180000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17490
+    outputs_flash_without_configuration outputs_flash_with_configuration 17480
     --cycles 1600000000)
 measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
     outputs_millihertz_cycles "reference output_0 output_1 output_2" 1265000 15860000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17490
+    outputs_flash_without_configuration outputs_flash_with_configuration 17480
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

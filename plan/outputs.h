@@ -366,8 +366,10 @@ struct outputs_output {
 }
 
 // Whether two outputs' progressions meet: a common multiple of 2m and 2n
-// within both. Their least common multiple 2m * (n / gcd) is formed only
-// once it is known to be at most the highest VCO in both, 900 MHz.
+// within both, so that the highest multiple at most the highest VCO in both
+// is the lowest in both at least. Their least common multiple 2m * (n /
+// gcd) is formed only once it is known to be at most that VCO, 900 MHz at
+// most.
 [[gnu::noinline]] inline bool outputs_meet(const outputs_output& x,
                                            const outputs_output& y) noexcept
 {
@@ -381,7 +383,7 @@ struct outputs_output {
         return false;
     }
     const uint64_t step = 2U * x.m * times;
-    return outputs_quotient(low - 1U, step) < outputs_quotient(high, step);
+    return high - outputs_remainder(high, step) >= low;
 }
 
 // A request that rule 1 lets through, as the search takes it.
