@@ -132,10 +132,11 @@ struct outputs_plan {
 // Every value of the search is a 64-bit number of one unit, chosen at run
 // time: hertz for a request whose frequencies are all whole hertz, else
 // millihertz (outputs_unit). In hertz every frequency fits 32 bits, and the
-// divisions, remainders and gcds of the search take 32 bits wherever their
-// operands fit (outputs_quotient, outputs_remainder, outputs_gcd): a small
-// core divides 64 bits in thousands of cycles and 32 bits in hundreds. One
-// search for both units keeps the flash of one. The steps name the bounds
+// gcds of the search halve in 32 bits wherever their operands fit
+// (outputs_gcd); its divisions and remainders are 64-bit ones in either
+// unit (outputs_quotient, outputs_remainder), which a small core ends in
+// about the cycles of a 32-bit one for the few bits of most of its
+// quotients. One search for both units keeps the flash of one. The steps name the bounds
 // of their products in millihertz, the larger unit's.
 //
 // Rule 6's order is lexicographic in (even integer dividers, outputs within
@@ -239,20 +240,20 @@ constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
     return (x | y) <= 0xFFFFFFFFU;
 }
 
-// x / y, x % y and gcd(x, y), in 32 bits where both fit, as they do for
-// every frequency in hertz: a small core divides 64 bits slowly. The gcd
-// takes Euclid's remainders until both fit, then halves in 32 bits: from
-// two values below 2^40 that is a few remainders, where halving in 64 bits
-// costs some forty steps, and it needs no 64-bit halving in the flash.
-// The quotient and the remainder are one step, x % y where remainder is
-// true and x / y where it is false: one body in the flash for both.
+// x / y, x % y and gcd(x, y). The ATmega328P's library divides 64 bits in
+// steps that follow the quotient's bits: about 600 cycles for a quotient
+// below 2^8, as most of the search's are (a whole part of 90 at most, V /
+// m, Euclid's remainders), and about 1300 for one near 2^30, where a
+// 32-bit division takes about 630 for any. So the division keeps no 32-bit
+// path beside the 64-bit one, in hertz either, and holds less flash. The
+// gcd takes Euclid's remainders until both fit 32 bits, then halves in 32
+// bits: from two values below 2^40 that is a few remainders, where halving
+// in 64 bits costs some forty steps, and it needs no 64-bit halving in the
+// flash. The quotient and the remainder are one step, x % y where
+// remainder is true and x / y where it is false: one body in the flash for
+// both.
 [[gnu::noinline]] inline uint64_t outputs_divided(uint64_t x, uint64_t y, bool remainder) noexcept
 {
-    if (outputs_narrow(x, y)) {
-        const auto x32 = static_cast<uint32_t>(x);
-        const auto y32 = static_cast<uint32_t>(y);
-        return remainder ? x32 % y32 : x32 / y32;
-    }
     return remainder ? x % y : x / y;
 }
 
@@ -289,8 +290,8 @@ inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
 // The unit of a search: hertz (scale 1) for a request whose frequencies
 // are all whole hertz, else millihertz (scale 1000). Every value of the
 // search is a 64-bit number of that unit, below 2^40 (900 MHz in
-// millihertz); in hertz they fit 32 bits, and each division, remainder and
-// gcd takes 32 bits there. The chip's ranges, in the unit; an output that
+// millihertz); in hertz they fit 32 bits, and each gcd halves in 32 bits
+// there. The chip's ranges, in the unit; an output that
 // lies a distance from its wanted frequency, in the unit, is within half a
 // millihertz where distance * twice <= 1 (twice 2000 or 2).
 struct outputs_unit {
