@@ -26,7 +26,7 @@
 #     divider must change, the exact plan
 #   one whole-chip configuration of three outputs (plan_outputs and
 #     configuration_writes): one search for both units, in 64-bit values,
-#     whose divisions take 32 bits where the values fit
+#     whose gcds take 32 bits where the values fit
 #   the same in millihertz (calibrated references, outputs with fractions
 #     of a hertz); the flash is the same program's, as plan_outputs holds
 #     both
@@ -142,12 +142,12 @@ measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_pa
     millihertz_retune_flash_without_step millihertz_retune_flash_with_step 10240
     --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
-    outputs_cycles "reference output_0 output_1 output_2" 0 8500000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17720
+    outputs_cycles "reference output_0 output_1 output_2" 0 8260000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17330
     --cycles 1600000000)
 measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
-    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1320000 16500000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17720
+    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1270000 15710000
+    outputs_flash_without_configuration outputs_flash_with_configuration 17330
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

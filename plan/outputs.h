@@ -132,10 +132,11 @@ struct outputs_plan {
 // Every value of the search is a 64-bit number of one unit, chosen at run
 // time: hertz for a request whose frequencies are all whole hertz, else
 // millihertz (outputs_unit). In hertz every frequency fits 32 bits, and the
-// divisions, remainders and gcds of the search take 32 bits wherever their
-// operands fit (outputs_quotient, outputs_remainder, outputs_gcd): a small
-// core divides 64 bits in thousands of cycles and 32 bits in hundreds. One
-// search for both units keeps the flash of one. The steps name the bounds
+// gcds of the search halve in 32 bits wherever their operands fit
+// (outputs_gcd); its divisions and remainders are 64-bit ones in either
+// unit (outputs_quotient, outputs_remainder), which a small core ends in
+// about the cycles of a 32-bit one for the few bits of most of its
+// quotients. One search for both units keeps the flash of one. The steps name the bounds
 // of their products in millihertz, the larger unit's.
 //
 // Rule 6's order is lexicographic in (even integer dividers, outputs within
@@ -239,20 +240,20 @@ constexpr bool outputs_narrow(uint64_t x, uint64_t y) noexcept
     return (x | y) <= 0xFFFFFFFFU;
 }
 
-// x / y, x % y and gcd(x, y), in 32 bits where both fit, as they do for
-// every frequency in hertz: a small core divides 64 bits slowly. The gcd
-// takes Euclid's remainders until both fit, then halves in 32 bits: from
-// two values below 2^40 that is a few remainders, where halving in 64 bits
-// costs some forty steps, and it needs no 64-bit halving in the flash.
-// The quotient and the remainder are one step, x % y where remainder is
-// true and x / y where it is false: one body in the flash for both.
+// x / y, x % y and gcd(x, y). The ATmega328P's library divides 64 bits in
+// steps that follow the quotient's bits: about 600 cycles for a quotient
+// below 2^8, as most of the search's are (a whole part of 90 at most, V /
+// m, Euclid's remainders), and about 1300 for one near 2^30, where a
+// 32-bit division takes about 630 for any. So the division keeps no 32-bit
+// path beside the 64-bit one, in hertz either, and holds less flash. The
+// gcd takes Euclid's remainders until both fit 32 bits, then halves in 32
+// bits: from two values below 2^40 that is a few remainders, where halving
+// in 64 bits costs some forty steps, and it needs no 64-bit halving in the
+// flash. The quotient and the remainder are one step, x % y where
+// remainder is true and x / y where it is false: one body in the flash for
+// both.
 [[gnu::noinline]] inline uint64_t outputs_divided(uint64_t x, uint64_t y, bool remainder) noexcept
 {
-    if (outputs_narrow(x, y)) {
-        const auto x32 = static_cast<uint32_t>(x);
-        const auto y32 = static_cast<uint32_t>(y);
-        return remainder ? x32 % y32 : x32 / y32;
-    }
     return remainder ? x % y : x / y;
 }
 
@@ -289,8 +290,8 @@ inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
 // The unit of a search: hertz (scale 1) for a request whose frequencies
 // are all whole hertz, else millihertz (scale 1000). Every value of the
 // search is a 64-bit number of that unit, below 2^40 (900 MHz in
-// millihertz); in hertz they fit 32 bits, and each division, remainder and
-// gcd takes 32 bits there. The chip's ranges, in the unit; an output that
+// millihertz); in hertz they fit 32 bits, and each gcd halves in 32 bits
+// there. The chip's ranges, in the unit; an output that
 // lies a distance from its wanted frequency, in the unit, is within half a
 // millihertz where distance * twice <= 1 (twice 2000 or 2).
 struct outputs_unit {
@@ -366,8 +367,10 @@ struct outputs_output {
 }
 
 // Whether two outputs' progressions meet: a common multiple of 2m and 2n
-// within both. Their least common multiple 2m * (n / gcd) is formed only
-// once it is known to be at most the highest VCO in both, 900 MHz.
+// within both, so that the highest multiple at most the highest VCO in both
+// is the lowest in both at least. Their least common multiple 2m * (n /
+// gcd) is formed only once it is known to be at most that VCO, 900 MHz at
+// most.
 [[gnu::noinline]] inline bool outputs_meet(const outputs_output& x,
                                            const outputs_output& y) noexcept
 {
@@ -381,7 +384,7 @@ struct outputs_output {
         return false;
     }
     const uint64_t step = 2U * x.m * times;
-    return outputs_quotient(low - 1U, step) < outputs_quotient(high, step);
+    return high - outputs_remainder(high, step) >= low;
 }
 
 // A request that rule 1 lets through, as the search takes it.
@@ -621,27 +624,30 @@ struct outputs_ratio {
     uint64_t gap;
 };
 
-// Whether r is legal: for a reference of 0 a fractional divider within 8 +
-// 1/FRAC_DENOMINATOR to 2048, else a feedback ratio whose VCO, reference *
-// r, lies within 600 MHz to 900 MHz: compared times c, (a*c + b) *
-// reference below 2^63 for an a of 90 at most (a reference below 2^36
-// millihertz, a*c + b below 2^27), and 900 MHz * c below 2^60.
-[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, divider_ratio r,
-                                            uint64_t reference) noexcept
+// Whether the ratio of r, with its gap from x, is legal: for a V of 0 a fractional
+// divider within 8 + 1/FRAC_DENOMINATOR to 2048, else a feedback ratio for
+// x = V / reference whose VCO, reference * r, lies within 600 MHz to 900
+// MHz. V itself lies within them (rule 4's V of 600 MHz to 900 MHz, or 4m
+// for m within 150 MHz to 200 MHz), and the VCO lies gap / c from it: below
+// V for the ratio below x, above V for the one above. So only the bound on
+// its side is compared, times c: gap <= (V - 600 MHz) * c below, gap <=
+// (900 MHz - V) * c above, each product below 2^59 (300 MHz below 2^39
+// millihertz, c below 2^20), with no product of the reference.
+[[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, const outputs_ratio& r,
+                                            uint64_t v, bool below) noexcept
 {
-    if (reference == 0U) {
-        return outputs_fractional_in_range(r);
+    if (v == 0U) {
+        return outputs_fractional_in_range(r.ratio);
     }
-    const uint64_t vco_times_c = reference * (r.a * r.c + r.b);
-    return vco_times_c >= unit.vco_min * r.c && vco_times_c <= unit.vco_max * r.c;
+    return r.gap <= (below ? v - unit.vco_min : unit.vco_max - v) * r.ratio.c;
 }
 
 // The nearer to x = numerator / denominator of closest_ratio_below(x) and
 // closest_ratio_above(x), of those that are legal (outputs_legal). So x
 // itself where it can be written with c <= FRAC_DENOMINATOR and is legal;
 // the smaller c on a tie, then the lower. This is rule 5's divider for x =
-// achieved VCO / m, and, for x = V / reference, rule 4's feedback ratio,
-// plan_vco_ratio's.
+// achieved VCO / m (v 0), and, for x = V / reference (v = V), rule 4's
+// feedback ratio, plan_vco_ratio's.
 //
 // x's whole part must fit 32 bits and denominator < 2^58 (both hold for V
 // / reference, and for reference * A / (c * m) with m <= 150 MHz, 2^38
@@ -653,8 +659,7 @@ struct outputs_ratio {
 // below 2^59, and the lower ratio is the nearer when 2 * below * qh <
 // denominator, and on a tie when ql <= qh.
 [[gnu::noinline]] inline outputs_ratio outputs_nearer(const outputs_unit& unit, uint64_t numerator,
-                                                      uint64_t denominator,
-                                                      uint64_t reference) noexcept
+                                                      uint64_t denominator, uint64_t v) noexcept
 {
     const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
     const uint64_t remainder = numerator - whole * denominator;
@@ -674,7 +679,7 @@ struct outputs_ratio {
         r.ratio =
             plan_ratio_of(whole, below ? f.below_p : f.above_p, below ? f.below_q : f.above_q);
         r.gap = below ? below_gap : denominator * f.above_p - remainder * f.above_q;
-        r.ok = outputs_legal(unit, r.ratio, reference);
+        r.ok = outputs_legal(unit, r, v, below);
     }
     return r;
 }
@@ -683,7 +688,7 @@ struct outputs_ratio {
 // from V, gap below the reference.
 inline outputs_ratio outputs_pll_ratio(const outputs_search& s, uint64_t v) noexcept
 {
-    return outputs_nearer(s.unit, v, s.reference, s.reference);
+    return outputs_nearer(s.unit, v, s.reference, v);
 }
 
 // Rule 5's fractional divider for m on a PLL whose achieved VCO is
