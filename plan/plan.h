@@ -67,12 +67,14 @@ constexpr uint8_t plan_r_div_log2(uint32_t output_hz, uint8_t k = 0U) noexcept
                : plan_r_div_log2(output_hz, static_cast<uint8_t>(k + 1U));
 }
 
-// The VCO of feedback ratio pll times its c, reference * (a*c + b), for a
+// The VCO of feedback ratio pll times its c, reference * (a*c + b), in the
+// unit of the reference (U, 32 bits in hertz or 64 in millihertz), for a
 // ratio whose a*c + b fits 32 bits (a feedback ratio's a is 90 at most, and
-// a*c + b below 2^27).
-constexpr uint64_t plan_vco_times_c(uint32_t reference_hz, divider_ratio pll) noexcept
+// a*c + b below 2^27): below 2^63 for a reference below 2^36 millihertz.
+template <typename U>
+constexpr uint64_t plan_vco_times_c(U reference, divider_ratio pll) noexcept
 {
-    return static_cast<uint64_t>(reference_hz) * (pll.a * pll.c + pll.b);
+    return static_cast<uint64_t>(reference) * (pll.a * pll.c + pll.b);
 }
 
 // The VCO of make_divider_ratio(target, reference) lies within
@@ -134,22 +136,20 @@ constexpr bool plan_ratio_within(plan_ratio<U> chosen, uint32_t d, uint8_t r_div
 }
 
 // The plan for divider d, whose feedback ratio gives a legal VCO, from the
-// reference in the unit of the plan: its numerator reference * (a*c + b),
-// below 2^63 (the reference below 2^36 millihertz, a*c + b below 2^27).
+// reference in the unit of the plan: its numerator reference * (a*c + b).
 template <typename U>
 constexpr clock_plan plan_made(U reference, uint8_t r_div_log2, uint32_t d,
                                plan_ratio<U> chosen) noexcept
 {
-    return clock_plan{
-        true,
-        chosen.pll,
-        divider_ratio{d, 0U, 1U},
-        r_div_log2,
-        d == 4U,
-        static_cast<uint64_t>(reference) * (chosen.pll.a * chosen.pll.c + chosen.pll.b),
-        static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
-        chosen.gap == 0U,
-        plan_ratio_within<U>(chosen, d, r_div_log2)};
+    return clock_plan{true,
+                      chosen.pll,
+                      divider_ratio{d, 0U, 1U},
+                      r_div_log2,
+                      d == 4U,
+                      plan_vco_times_c<U>(reference, chosen.pll),
+                      static_cast<uint64_t>(chosen.pll.c) * (d << r_div_log2),
+                      chosen.gap == 0U,
+                      plan_ratio_within<U>(chosen, d, r_div_log2)};
 }
 
 // plan_clock's plan for divider d and its truncated ratio, which says
