@@ -10,28 +10,21 @@
 #include "plan/frequency.h"
 
 #if MILLIHERTZ
+using operand = fracdiv::frequency;
 volatile uint64_t frequencies[2];
-
-inline fracdiv::frequency reference_operand()
-{
-    return fracdiv::frequency{frequencies[0]};
-}
-inline fracdiv::frequency output_operand()
-{
-    return fracdiv::frequency{frequencies[1]};
-}
 #else
+using operand = uint32_t;
 volatile uint32_t frequencies[2];
-
-inline uint32_t reference_operand()
-{
-    return frequencies[0];
-}
-inline uint32_t output_operand()
-{
-    return frequencies[1];
-}
 #endif
+
+inline operand reference_operand()
+{
+    return operand{frequencies[0]};
+}
+inline operand output_operand()
+{
+    return operand{frequencies[1]};
+}
 
 // An operand's bits, whichever its type.
 constexpr uint64_t bits(uint32_t hz)
