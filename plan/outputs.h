@@ -524,87 +524,131 @@ inline bool outputs_fraction_exact(const outputs_output& o, divider_ratio pll) n
            outputs_quotient(o.part, outputs_gcd(o.part, numerator)) <= most;
 }
 
-// A step of a continued fraction, for 0 < q < p: the remainder p % q and
-// the partial quotient a = p / q, or FRAC_DENOMINATOR + 1 in its place
-// where p / q passes FRAC_DENOMINATOR. Once the remainders fit 32 bits,
-// most partial quotients are small: up to 16 are subtracted, and only a
-// larger one divided. In 64 bits the remainder is the dividend less the
-// quotient times the divisor, which a small core multiplies faster than it
-// divides.
-struct outputs_step {
-    uint32_t a;
-    uint64_t rest;
+// One neighbour of x = remainder / denominator: p/q, and its gap from x,
+// |q * remainder - p * denominator|, so that |x - p/q| = gap / (denominator
+// * q).
+struct outputs_neighbour {
+    uint32_t p;
+    uint32_t q;
+    uint64_t gap;
 };
 
-inline outputs_step outputs_partial_quotient(uint64_t p, uint64_t q) noexcept
+// The neighbours side[0] = pl/ql <= x <= ph/qh = side[1].
+struct outputs_neighbours {
+    outputs_neighbour side[2];
+};
+
+// The convergents of a walk: the latest h1/k1 (above x where above is
+// true) and the one before it, h2/k2.
+struct outputs_walk {
+    uint32_t h1;
+    uint32_t k1;
+    uint32_t h2;
+    uint32_t k2;
+    bool above;
+};
+
+// Takes the partial quotient a into w where its convergent (a h1 + h2) /
+// (a k1 + k2) fits (true), else leaves w as it is (false). Every convergent
+// formed has a denominator of at most FRAC_DENOMINATOR and a numerator no
+// larger: a fits while a * k1 + k2 <= FRAC_DENOMINATOR, formed only where
+// it cannot pass 2^32 (a below 2^12, or k1 below 2^8 with a at most
+// FRAC_DENOMINATOR; a larger product passes FRAC_DENOMINATOR). Inlined into
+// both phases of the walk, whose locals it keeps in registers.
+[[gnu::always_inline]] inline bool outputs_walk_on(outputs_walk& w, uint32_t a) noexcept
 {
-    if (p > 0xFFFFFFFFU) {
-        const uint64_t quotient = p / q;
-        return outputs_step{
-            quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U : static_cast<uint32_t>(quotient),
-            p - quotient * q};
+    if (a > FRAC_DENOMINATOR || (a >= 0x1000U && w.k1 >= 0x100U) ||
+        a * w.k1 + w.k2 > FRAC_DENOMINATOR) {
+        return false;
     }
-    uint32_t a = 0U;
-    auto left = static_cast<uint32_t>(p);
-    const auto by = static_cast<uint32_t>(q);
-    while (left >= by && a < 16U) {
-        left -= by;
-        ++a;
-    }
-    if (left >= by) {
-        a += left / by;
-        left %= by;
-    }
-    return outputs_step{a, left};
+    const uint32_t h = a * w.h1 + w.h2;
+    const uint32_t k = a * w.k1 + w.k2;
+    w.h2 = w.h1;
+    w.k2 = w.k1;
+    w.h1 = h;
+    w.k1 = k;
+    w.above = !w.above;
+    return true;
 }
 
-// The neighbours pl/ql <= remainder / denominator <= ph/qh of
-// closest_fractions_of, for 0 < remainder < denominator < 2^64, both the
-// fraction itself in lowest terms where its denominator is at most
-// FRAC_DENOMINATOR: one loop for every step (outputs_partial_quotient).
-// Every convergent formed has a denominator of at most FRAC_DENOMINATOR
-// and a numerator no larger: a partial quotient a fits
-// while a * k1 + k2 <= FRAC_DENOMINATOR, formed only where it cannot pass
-// 2^32 (a below 2^12, or k1 below 2^8 with a at most FRAC_DENOMINATOR; a
-// larger product passes FRAC_DENOMINATOR), so that no step divides twice.
-// Where it does not fit, the largest semiconvergent within the bound,
-// (t h1 + h2) / (t k1 + k2) for t = (FRAC_DENOMINATOR - k2) / k1, and the
-// last convergent are the neighbours.
-[[gnu::noinline]] inline closest_fractions outputs_closest(uint64_t remainder,
-                                                           uint64_t denominator) noexcept
+// The neighbours of closest_fractions_of, for 0 <= remainder < denominator <
+// 2^64, each with its gap; both x itself in lowest terms, gap 0, where its
+// denominator is at most FRAC_DENOMINATOR (0/1 for remainder 0). Euclid's
+// remainders p, q of (denominator, remainder) are walked in 64 bits while p
+// passes 32 bits, then in 32-bit variables, where most partial quotients
+// are small: up to 16 are subtracted, and only a larger one divided (after
+// 16 subtractions, so that a + (p - 16 q) / q stays below 2^32 for q = 1).
+// Each partial quotient is taken where its convergent fits
+// (outputs_walk_on), so that no step divides twice.
+// Where one does not fit, the largest semiconvergent within the bound, (t h1
+// + h2) / (t k1 + k2) for t = (FRAC_DENOMINATOR - k2) / k1, and the last
+// convergent are the neighbours.
+//
+// The gaps need no product of the denominator. Each convergent h/k formed
+// with the partial quotient a of the remainders p, q has the gap e = k *
+// remainder - h * denominator = a * e1 + e2, from the gaps e1 of h1/k1 and
+// e2 of h2/k2. The first two, of 0/1 and 1/0, are remainder and
+// -denominator: each convergent's gap is, but for its sign, the remainder
+// after it, and the signs alternate. By induction: with |e1| = q and |e2| =
+// p of opposite signs, e = a * e1 + e2 = -sign(e2) * (p - a * q), whose
+// magnitude is the next remainder p % q, of the sign opposite to e1. So
+// once the walk stops, at the remainders p, q, the last convergent's gap is
+// q (0 where the walk ends on an exact fraction), and the semiconvergent's
+// is |t * e1 + e2| = p - t * q, positive as t < a.
+[[gnu::noinline]] inline outputs_neighbours outputs_closest(uint64_t remainder,
+                                                            uint64_t denominator) noexcept
 {
+    outputs_walk w{0U, 1U, 1U, 0U, false};
     uint64_t p = denominator;
     uint64_t q = remainder;
-    uint32_t h1 = 0U;
-    uint32_t k1 = 1U;
-    uint32_t h2 = 1U;
-    uint32_t k2 = 0U;
-    bool above = false;
-    for (;;) {
-        const outputs_step step = outputs_partial_quotient(p, q);
-        const uint32_t a = step.a;
-        const uint64_t rest = step.rest;
-        if (a > FRAC_DENOMINATOR || (a >= 0x1000U && k1 >= 0x100U) ||
-            a * k1 + k2 > FRAC_DENOMINATOR) {
-            const uint32_t room = (FRAC_DENOMINATOR - k2) / k1;
-            const uint32_t semi_p = room * h1 + h2;
-            const uint32_t semi_q = room * k1 + k2;
-            return above ? closest_fractions{semi_p, semi_q, h1, k1}
-                         : closest_fractions{h1, k1, semi_p, semi_q};
+    bool on = q != 0U;
+    while (on && p > 0xFFFFFFFFU) {
+        const uint64_t quotient = outputs_quotient(p, q);
+        const uint32_t a =
+            quotient > FRAC_DENOMINATOR ? FRAC_DENOMINATOR + 1U : static_cast<uint32_t>(quotient);
+        on = outputs_walk_on(w, a);
+        if (on) {
+            const uint64_t rest = p - quotient * q;
+            p = q;
+            q = rest;
+            on = rest != 0U;
         }
-        const uint32_t h = a * h1 + h2;
-        const uint32_t k = a * k1 + k2;
-        if (rest == 0U) {
-            return closest_fractions{h, k, h, k};
-        }
-        h2 = h1;
-        k2 = k1;
-        h1 = h;
-        k1 = k;
-        above = !above;
-        p = q;
-        q = rest;
     }
+    if (on) {
+        auto narrow_p = static_cast<uint32_t>(p);
+        auto narrow_q = static_cast<uint32_t>(q);
+        for (;;) {
+            uint32_t a = 0U;
+            uint32_t left = narrow_p;
+            while (left >= narrow_q && a < 16U) {
+                left -= narrow_q;
+                ++a;
+            }
+            if (left >= narrow_q) {
+                a += left / narrow_q;
+                left %= narrow_q;
+            }
+            if (!outputs_walk_on(w, a)) {
+                break;
+            }
+            narrow_p = narrow_q;
+            narrow_q = left;
+            if (left == 0U) {
+                break;
+            }
+        }
+        p = narrow_p;
+        q = narrow_q;
+    }
+    outputs_neighbours n{};
+    n.side[w.above ? 1 : 0] = outputs_neighbour{w.h1, w.k1, q};
+    if (q == 0U) {
+        n.side[w.above ? 0 : 1] = outputs_neighbour{w.h1, w.k1, 0U};
+    } else {
+        const uint32_t t = (FRAC_DENOMINATOR - w.k2) / w.k1;
+        n.side[w.above ? 0 : 1] = outputs_neighbour{t * w.h1 + w.h2, t * w.k1 + w.k2, p - t * q};
+    }
+    return n;
 }
 
 // A fractional divider within 8 + 1/FRAC_DENOMINATOR to 2048, for b < c.
@@ -652,33 +696,26 @@ struct outputs_ratio {
 // x's whole part must fit 32 bits and denominator < 2^58 (both hold for V
 // / reference, and for reference * A / (c * m) with m <= 150 MHz, 2^38
 // millihertz). With x's neighbours pl/ql <= remainder / denominator <=
-// ph/qh, the gaps below = remainder * ql - denominator * pl and above =
-// denominator * ph - remainder * qh add up to the denominator once
-// weighted: below * qh + above * ql = denominator, as ph * ql - pl * qh =
-// 1. So below and above, formed modulo 2^64, are exact, 2 * below * qh is
-// below 2^59, and the lower ratio is the nearer when 2 * below * qh <
-// denominator, and on a tie when ql <= qh.
+// ph/qh and their gaps below = remainder * ql - denominator * pl and above
+// = denominator * ph - remainder * qh (outputs_closest), the gaps add up to
+// the denominator once weighted: below * qh + above * ql = denominator, as
+// ph * ql - pl * qh = 1. So 2 * below * qh is below 2^59, and the lower
+// ratio is the nearer when 2 * below * qh < denominator, and on a tie when
+// ql <= qh.
 [[gnu::noinline]] inline outputs_ratio outputs_nearer(const outputs_unit& unit, uint64_t numerator,
                                                       uint64_t denominator, uint64_t v) noexcept
 {
     const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
-    const uint64_t remainder = numerator - whole * denominator;
-    // Not as one conditional expression: avr-g++ 5.4 (-Os -flto, as the
-    // Arduino core builds) gives that the value 0/1 where remainder is not 0.
-    closest_fractions f{0U, 1U, 0U, 1U};
-    if (remainder != 0U) {
-        f = outputs_closest(remainder, denominator);
-    }
-    const uint64_t below_gap = remainder * f.below_q - denominator * f.below_p;
-    const uint64_t twice = 2U * below_gap * f.above_q;
+    const outputs_neighbours f = outputs_closest(numerator - whole * denominator, denominator);
+    const uint64_t twice = 2U * f.side[0].gap * f.side[1].q;
     const bool below_nearer =
-        twice < denominator || (twice == denominator && f.below_q <= f.above_q);
-    outputs_ratio r{false, f.below_q == f.above_q, divider_ratio{0U, 0U, 0U}, 0U};
+        twice < denominator || (twice == denominator && f.side[0].q <= f.side[1].q);
+    outputs_ratio r{false, f.side[0].gap == 0U, divider_ratio{0U, 0U, 0U}, 0U};
     for (uint8_t i = 0U; i < 2U && !r.ok; ++i) {
         const bool below = below_nearer == (i == 0U);
-        r.ratio =
-            plan_ratio_of(whole, below ? f.below_p : f.above_p, below ? f.below_q : f.above_q);
-        r.gap = below ? below_gap : denominator * f.above_p - remainder * f.above_q;
+        const outputs_neighbour& side = f.side[below ? 0 : 1];
+        r.ratio = plan_ratio_of(whole, side.p, side.q);
+        r.gap = side.gap;
         r.ok = outputs_legal(unit, r, v, below);
     }
     return r;

@@ -213,6 +213,8 @@ constexpr int outputs_fractional_in_range = 1;
 constexpr int outputs_in = 1;
 constexpr int outputs_meet = 1;
 constexpr int outputs_nearer = 1;
+constexpr int outputs_neighbour = 1;
+constexpr int outputs_neighbours = 1;
 constexpr int outputs_output = 1;
 constexpr int outputs_output_of = 1;
 constexpr int outputs_pairs_together = 1;
@@ -224,6 +226,8 @@ constexpr int outputs_search = 1;
 constexpr int outputs_search_of = 1;
 constexpr int outputs_setting = 1;
 constexpr int outputs_vco = 1;
+constexpr int outputs_walk = 1;
+constexpr int outputs_walk_on = 1;
 constexpr int pack_multisynth = 1;
 constexpr int plan_divider = 1;
 constexpr int plan_divider_gcd = 1;
@@ -364,9 +368,10 @@ constexpr int steps_with_the_namespace_in()
            lock_bits_of_reset + output_writes_of + outputs_best_vco + outputs_bit + outputs_bound +
            outputs_choose + outputs_closest + outputs_fraction_exact + outputs_fractional +
            outputs_fractional_in_range + outputs_in + outputs_meet + outputs_nearer +
-           outputs_output + outputs_output_of + outputs_pairs_together + outputs_plan_of +
-           outputs_pll_ratio + outputs_ratio + outputs_score + outputs_search + outputs_search_of +
-           outputs_setting + outputs_vco + pack_multisynth + plan_divider + plan_divider_gcd +
+           outputs_neighbour + outputs_neighbours + outputs_output + outputs_output_of +
+           outputs_pairs_together + outputs_plan_of + outputs_pll_ratio + outputs_ratio +
+           outputs_score + outputs_search + outputs_search_of + outputs_setting + outputs_vco +
+           outputs_walk + outputs_walk_on + pack_multisynth + plan_divider + plan_divider_gcd +
            plan_exact_choice + plan_exact_ratio + plan_first_divider + plan_first_exact + plan_gcd +
            plan_gcd_euclid + plan_gcd_halving + plan_last_divider + plan_made + plan_multisynth +
            plan_multisynth_exact + plan_nearer_ratio + plan_r_div_log2 + plan_ratio_of +
@@ -393,7 +398,7 @@ constexpr int steps_with_the_namespace_in()
            plan_kept_ratio;
 }
 
-static_assert(steps_with_the_namespace_in() == 149, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 153, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
