@@ -595,6 +595,7 @@ struct outputs_walk {
 // once the walk stops, at the remainders p, q, the last convergent's gap is
 // q (0 where the walk ends on an exact fraction), and the semiconvergent's
 // is |t * e1 + e2| = p - t * q, positive as t < a.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline outputs_neighbours outputs_closest(uint64_t remainder,
                                                             uint64_t denominator) noexcept
 {
