@@ -677,14 +677,18 @@ struct outputs_ratio {
 // V for the ratio below x, above V for the one above. So only the bound on
 // its side is compared, times c: gap <= (V - 600 MHz) * c below, gap <=
 // (900 MHz - V) * c above, each product below 2^59 (300 MHz below 2^39
-// millihertz, c below 2^20), with no product of the reference.
+// millihertz, c below 2^20), with no product of the reference. The bound
+// is taken by its address, which a small core holds in fewer instructions
+// than a 64-bit value.
 [[gnu::noinline]] inline bool outputs_legal(const outputs_unit& unit, const outputs_ratio& r,
                                             uint64_t v, bool below) noexcept
 {
     if (v == 0U) {
         return outputs_fractional_in_range(r.ratio);
     }
-    return r.gap <= (below ? v - unit.vco_min : unit.vco_max - v) * r.ratio.c;
+    const uint64_t* bound = below ? &unit.vco_min : &unit.vco_max;
+    const uint64_t room = below ? v - *bound : *bound - v;
+    return r.gap <= room * r.ratio.c;
 }
 
 // The nearer to x = numerator / denominator of closest_ratio_below(x) and
