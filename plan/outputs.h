@@ -713,15 +713,14 @@ struct outputs_ratio {
     const auto whole = static_cast<uint32_t>(outputs_quotient(numerator, denominator));
     const outputs_neighbours f = outputs_closest(numerator - whole * denominator, denominator);
     const uint64_t twice = 2U * f.side[0].gap * f.side[1].q;
-    const bool below_nearer =
-        twice < denominator || (twice == denominator && f.side[0].q <= f.side[1].q);
+    const uint8_t nearer =
+        twice < denominator || (twice == denominator && f.side[0].q <= f.side[1].q) ? 0U : 1U;
     outputs_ratio r{false, f.side[0].gap == 0U, divider_ratio{0U, 0U, 0U}, 0U};
     for (uint8_t i = 0U; i < 2U && !r.ok; ++i) {
-        const bool below = below_nearer == (i == 0U);
-        const outputs_neighbour& side = f.side[below ? 0 : 1];
-        r.ratio = plan_ratio_of(whole, side.p, side.q);
-        r.gap = side.gap;
-        r.ok = outputs_legal(unit, r, v, below);
+        const auto side = static_cast<uint8_t>(nearer ^ i);
+        r.ratio = plan_ratio_of(whole, f.side[side].p, f.side[side].q);
+        r.gap = f.side[side].gap;
+        r.ok = outputs_legal(unit, r, v, side == 0U);
     }
     return r;
 }
