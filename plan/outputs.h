@@ -618,7 +618,7 @@ struct outputs_walk {
     if (on) {
         auto narrow_p = static_cast<uint32_t>(p);
         auto narrow_q = static_cast<uint32_t>(q);
-        for (;;) {
+        while (narrow_q != 0U) {
             uint32_t a = 0U;
             uint32_t left = narrow_p;
             while (left >= narrow_q && a < 16U) {
@@ -634,9 +634,6 @@ struct outputs_walk {
             }
             narrow_p = narrow_q;
             narrow_q = left;
-            if (left == 0U) {
-                break;
-            }
         }
         p = narrow_p;
         q = narrow_q;
