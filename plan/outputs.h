@@ -329,7 +329,7 @@ struct outputs_output {
 // alone, and none with R above 1 or in the divide-by-4 mode. m is at most
 // 200 MHz, so that d * m <= 900 MHz is below 2^40 millihertz. Its first V
 // that makes the PLL exact is found here: a gcd of two numbers below 2^11
-// for each candidate, after a remainder of rest.
+// for each candidate d from need on, after a remainder of rest.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline void outputs_output_of(outputs_output& o, const outputs_unit& unit,
                                                 uint64_t reference, uint64_t output,
@@ -357,8 +357,11 @@ struct outputs_output {
     o.rest = outputs_quotient(reference, g);
     o.part = outputs_quotient(o.m, g);
     o.need = static_cast<uint32_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
+    // gcd(d, rest) is d at most: no candidate below need makes the PLL
+    // exact, and the walk starts at the first even d from need (need is
+    // 38147 at most, far below 2^32).
     o.exact_from = OUTPUTS_NONE;
-    for (uint32_t d = first; d <= last; d += 2U) {
+    for (uint32_t d = first < o.need ? o.need + (o.need & 1U) : first; d <= last; d += 2U) {
         if (o.need <= 1U || outputs_divider_gcd(d, o.rest) >= o.need) {
             o.exact_from = d * o.m;
             break;
