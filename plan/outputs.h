@@ -394,10 +394,15 @@ struct outputs_output {
 struct outputs_search {
     outputs_unit unit;
     uint64_t reference;
-    uint8_t on;                   // bit n: output n is on
-    uint8_t quadrature;           // bit n: output n lags or is lagged
-    uint8_t meets[OUTPUT_COUNT];  // bit k of meets[n]: outputs n and k meet
+    uint8_t on;          // bit n: output n is on
+    uint8_t quadrature;  // bit n: output n lags or is lagged
     outputs_output output[OUTPUT_COUNT];
+    // most[set]: the largest group of the outputs of set that meet two by
+    // two (only they can all have an even integer divider at one V); 64
+    // bytes, so that a bound costs no search of the groups, and last, so
+    // that the fields before them lie as near the record's start as they
+    // did
+    uint8_t most[1U << OUTPUT_COUNT];
 };
 
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): every index is an output, below
@@ -474,38 +479,31 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
                               (s.quadrature & outputs_bit(n)) != 0U);
         }
     }
+    // The groups of each set whose highest output is n: a group either
+    // leaves n out, or holds n and a group of the outputs below n that meet
+    // it (meets, bit k for output k).
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        uint8_t meets = 0U;
         for (uint8_t k = 0U; k < n; ++k) {
             if ((s.on & outputs_bit(n)) != 0U && (s.on & outputs_bit(k)) != 0U &&
                 outputs_meet(s.output[n], s.output[k])) {
-                s.meets[n] = static_cast<uint8_t>(s.meets[n] | outputs_bit(k));
-                s.meets[k] = static_cast<uint8_t>(s.meets[k] | outputs_bit(n));
+                meets = static_cast<uint8_t>(meets | outputs_bit(k));
             }
+        }
+        for (uint8_t below = 0U; below < outputs_bit(n); ++below) {
+            const auto with = static_cast<uint8_t>(s.most[below & meets] + 1U);
+            s.most[outputs_bit(n) | below] = with > s.most[below] ? with : s.most[below];
         }
     }
     return s;
 }
 
 // The best score a PLL with the outputs of set could reach: 64 for each of
-// the largest group in it whose outputs meet two by two (only they can all
-// have an even integer divider at one V), and 9 for each output (within
-// half a millihertz and exact). The groups are the subsets of set, 63 at
-// most.
+// the largest group in it whose outputs meet two by two (s.most[set]), and
+// 9 for each output (within half a millihertz and exact); 0 for no output.
 inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 {
-    int most = 0;
-    for (uint8_t group = set; group != 0U; group = static_cast<uint8_t>((group - 1U) & set)) {
-        bool together = true;
-        for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-            if ((group & outputs_bit(n)) != 0U &&
-                (group & static_cast<uint8_t>(~(s.meets[n] | outputs_bit(n)))) != 0U) {
-                together = false;
-            }
-        }
-        const int size = outputs_in(group);
-        most = together && size > most ? size : most;
-    }
-    return OUTPUTS_PER_INTEGER * most + OUTPUTS_PER_EXACT * outputs_in(set);
+    return OUTPUTS_PER_INTEGER * s.most[set] + OUTPUTS_PER_EXACT * outputs_in(set);
 }
 
 // Whether a fractional output is exact: whether x = achieved VCO / m can be
@@ -1035,7 +1033,7 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
             continue;
         }
         const auto on_a = static_cast<uint8_t>(s.on & ~mask);
-        const int bound_b = mask != 0U ? outputs_bound(s, mask) : 0;
+        const int bound_b = outputs_bound(s, mask);
         if (found && outputs_bound(s, on_a) + bound_b < best) {
             continue;
         }
