@@ -147,9 +147,14 @@ struct outputs_plan {
 // its outputs allow. A split names the outputs on PLL B by a mask; each
 // split is compared with the best so far by the whole of rule 6, its mask
 // last, so the order in which the splits are tried does not change the
-// plan. They are tried from the highest mask down, so that the splits over
-// two PLLs, which can give two outputs an even integer divider where one
-// PLL gives one, come before the split that puts every output on PLL A.
+// plan. They are tried by their bounds (below), the highest first, and
+// from the highest mask down among those of one bound: the first tried
+// are those that can reach the most even integer dividers, which the best
+// of rule 6 mostly has, so that the walks of the splits tried after it
+// start from a high floor, and a split whose bounds fall short of it costs
+// no walk. In millihertz from a calibrated reference, where each V a walk
+// tests costs a closest fraction, the split first tried is mostly the
+// plan's.
 //
 // One PLL's search walks its outputs' candidate VCOs upwards at once: for
 // each output an arithmetic progression, from its first even divider d * m
@@ -1013,8 +1018,12 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 }
 
 // The plan by rule 6, over the splits of the outputs of s; ok false where
-// no choice is allowed. Apart from plan_outputs, which holds s: a small core
-// reaches the locals of a frame within 64 bytes of its start for less.
+// no choice is allowed. The splits are tried by level, the sum of the
+// largest meeting groups of their two PLLs, the highest first, and end once
+// a level's bound falls short of the best so far; of two splits equal in
+// the rest of rule 6, the smaller mask wins, whichever came first. Apart
+// from plan_outputs, which holds s: a small core reaches the locals of a
+// frame within 64 bytes of its start for less.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline outputs_plan outputs_choose(const outputs_search& s,
                                                      const outputs_request& request) noexcept
@@ -1026,36 +1035,44 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
     uint8_t best_mask = 0U;
     uint64_t best_a = 0U;
     uint64_t best_b = 0U;
-    for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
-        const auto mask = static_cast<uint8_t>(split - 1U);
-        if ((mask & ~s.on) != 0U || (mask & first) != 0U ||
-            !outputs_pairs_together(request, mask)) {
-            continue;
+    const int outputs = outputs_in(s.on);
+    for (int level = outputs; level > 0; --level) {
+        if (found && OUTPUTS_PER_INTEGER * level + OUTPUTS_PER_EXACT * outputs < best) {
+            break;
         }
-        const auto on_a = static_cast<uint8_t>(s.on & ~mask);
-        const int bound_b = outputs_bound(s, mask);
-        if (found && outputs_bound(s, on_a) + bound_b < best) {
-            continue;
-        }
-        const outputs_vco a = outputs_best_vco(s, on_a, found ? best - bound_b : 0);
-        if (!a.found) {
-            continue;
-        }
-        outputs_vco b{true, 0, 0U};
-        if (mask != 0U) {
-            b = outputs_best_vco(s, mask, found ? best - a.score : 0);
-            if (!b.found) {
+        for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
+            const auto mask = static_cast<uint8_t>(split - 1U);
+            const auto on_a = static_cast<uint8_t>(s.on & ~mask);
+            if ((mask & ~s.on) != 0U || (mask & first) != 0U ||
+                s.most[on_a] + s.most[mask] != level || !outputs_pairs_together(request, mask)) {
                 continue;
             }
-        }
-        const int score = a.score + b.score;
-        if (!found || score > best ||
-            (score == best && (a.v < best_a || (a.v == best_a && b.v <= best_b)))) {
-            found = true;
-            best = score;
-            best_mask = mask;
-            best_a = a.v;
-            best_b = b.v;
+            const int bound_b = outputs_bound(s, mask);
+            if (found && outputs_bound(s, on_a) + bound_b < best) {
+                continue;
+            }
+            const outputs_vco a = outputs_best_vco(s, on_a, found ? best - bound_b : 0);
+            if (!a.found) {
+                continue;
+            }
+            outputs_vco b{true, 0, 0U};
+            if (mask != 0U) {
+                b = outputs_best_vco(s, mask, found ? best - a.score : 0);
+                if (!b.found) {
+                    continue;
+                }
+            }
+            const int score = a.score + b.score;
+            if (!found || score > best ||
+                (score == best &&
+                 (a.v < best_a ||
+                  (a.v == best_a && (b.v < best_b || (b.v == best_b && mask < best_mask)))))) {
+                found = true;
+                best = score;
+                best_mask = mask;
+                best_a = a.v;
+                best_b = b.v;
+            }
         }
     }
     return found ? outputs_plan_of(s, request, best_mask, best_a, best_b) : outputs_plan{};
