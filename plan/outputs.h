@@ -308,12 +308,16 @@ struct outputs_unit {
     uint32_t twice;
 };
 
-inline outputs_unit outputs_unit_of(uint64_t scale) noexcept
+// Each range is a product of two 32-bit values, which a small core forms
+// in fewer instructions than one of 64 bits.
+inline outputs_unit outputs_unit_of(uint32_t scale) noexcept
 {
-    return outputs_unit{
-        PLAN_VCO_MIN_HZ * scale,           PLAN_VCO_MAX_HZ * scale,
-        PLAN_DIVIDE_BY_4_ABOVE_HZ * scale, PLAN_MULTISYNTH_MIN_HZ * scale,
-        PLAN_VCO_SLACK_HZ * scale,         static_cast<uint32_t>(2U * MILLIHERTZ_PER_HZ / scale)};
+    return outputs_unit{static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_DIVIDE_BY_4_ABOVE_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_MULTISYNTH_MIN_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_VCO_SLACK_HZ) * scale,
+                        2U * static_cast<uint32_t>(MILLIHERTZ_PER_HZ) / scale};
 }
 
 // What the search keeps of an output that is on, in the unit.
@@ -421,27 +425,19 @@ struct outputs_vco {
     uint64_t v;
 };
 
-// Whether every frequency of request is a whole number of hertz, so that
-// the search can take hertz.
-inline bool outputs_whole_hertz(const outputs_request& request) noexcept
-{
-    bool whole = request.reference.millihertz % MILLIHERTZ_PER_HZ == 0U;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        whole = whole && request.output[n].millihertz % MILLIHERTZ_PER_HZ == 0U;
-    }
-    return whole;
-}
-
-// Rule 1, to the millihertz: the outputs of request that are on, or none
-// where it has no plan.
+// Rule 1, to the millihertz, in one reading of request: the outputs that
+// are on (s.on; none where it has no plan) and those that lag or are lagged
+// (s.quadrature), and whether every frequency of request is a whole number
+// of hertz, so that the search can take hertz.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
-[[gnu::noinline]] inline uint8_t outputs_on(const outputs_request& request) noexcept
+[[gnu::noinline]] inline bool outputs_on(outputs_search& s, const outputs_request& request) noexcept
 {
     const uint64_t reference = request.reference.millihertz;
     if (reference < PLAN_REFERENCE_MIN_HZ * MILLIHERTZ_PER_HZ ||
         reference > PLAN_REFERENCE_MAX_HZ * MILLIHERTZ_PER_HZ) {
-        return 0U;
+        return false;
     }
+    bool whole = reference % MILLIHERTZ_PER_HZ == 0U;
     uint8_t on = 0U;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         const uint64_t f = request.output[n].millihertz;
@@ -451,11 +447,16 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
             (m != NOT_LAGGING &&
              (m >= OUTPUT_COUNT || m == n || f == 0U || request.output[m].millihertz != f ||
               request.lags[m] != NOT_LAGGING))) {
-            return 0U;
+            return false;
         }
+        if (m != NOT_LAGGING) {
+            s.quadrature = static_cast<uint8_t>(s.quadrature | outputs_bit(n) | outputs_bit(m));
+        }
+        whole = whole && f % MILLIHERTZ_PER_HZ == 0U;
         on = f != 0U ? static_cast<uint8_t>(on | outputs_bit(n)) : on;
     }
-    return on;
+    s.on = on;
+    return whole;
 }
 
 // The search's view of request, in hertz where every frequency is whole
@@ -464,19 +465,12 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
 [[gnu::noinline]] inline outputs_search outputs_search_of(const outputs_request& request) noexcept
 {
     outputs_search s{};
-    s.on = outputs_on(request);
+    const uint64_t per_unit = outputs_on(s, request) ? MILLIHERTZ_PER_HZ : 1U;
     if (s.on == 0U) {
         return s;
     }
-    const uint64_t per_unit = outputs_whole_hertz(request) ? MILLIHERTZ_PER_HZ : 1U;
-    s.unit = outputs_unit_of(MILLIHERTZ_PER_HZ / per_unit);
+    s.unit = outputs_unit_of(per_unit != 1U ? 1U : static_cast<uint32_t>(MILLIHERTZ_PER_HZ));
     s.reference = request.reference.millihertz / per_unit;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        const uint8_t m = request.lags[n];
-        if (m != NOT_LAGGING) {
-            s.quadrature = static_cast<uint8_t>(s.quadrature | outputs_bit(n) | outputs_bit(m));
-        }
-    }
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((s.on & outputs_bit(n)) != 0U) {
             outputs_output_of(s.output[n], s.unit, s.reference,
