@@ -1013,9 +1013,9 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 
 // The plan by rule 6, over the splits of the outputs of s; ok false where
 // no choice is allowed. The splits are tried by level, the sum of the
-// largest meeting groups of their two PLLs, the highest first, and end once
-// a level's bound falls short of the best so far; of two splits equal in
-// the rest of rule 6, the smaller mask wins, whichever came first. Apart
+// largest meeting groups of their two PLLs, the highest first; of two
+// splits equal in the rest of rule 6, the smaller mask wins, whichever came
+// first. Apart
 // from plan_outputs, which holds s: a small core reaches the locals of a
 // frame within 64 bytes of its start for less.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
@@ -1031,9 +1031,6 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
     uint64_t best_b = 0U;
     const int outputs = outputs_in(s.on);
     for (int level = outputs; level > 0; --level) {
-        if (found && OUTPUTS_PER_INTEGER * level + OUTPUTS_PER_EXACT * outputs < best) {
-            break;
-        }
         for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
             const auto mask = static_cast<uint8_t>(split - 1U);
             const auto on_a = static_cast<uint8_t>(s.on & ~mask);
