@@ -882,8 +882,9 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 [[gnu::noinline]] inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set,
                                                       int floor) noexcept
 {
-    uint64_t next[OUTPUT_COUNT] = {};
+    uint64_t next[OUTPUT_COUNT];
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        next[n] = OUTPUTS_NONE;
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
             if (o.first > o.last) {
@@ -906,7 +907,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         uint8_t members = 0U;
         uint8_t k = 0U;
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-            if ((set & outputs_bit(n)) != 0U && next[n] <= s.output[n].last) {
+            if ((set & outputs_bit(n)) != 0U) {
                 if (next[n] < v) {
                     v = next[n];
                     members = outputs_bit(n);
@@ -916,12 +917,13 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                 }
             }
         }
-        if (members == 0U) {
+        if (v == OUTPUTS_NONE) {
             return best;
         }
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
             if ((members & outputs_bit(n)) != 0U) {
-                next[n] += 2U * s.output[n].m;
+                const uint64_t after = next[n] + 2U * s.output[n].m;
+                next[n] = after > s.output[n].last ? OUTPUTS_NONE : after;
             }
         }
         const int score = outputs_score(s, set, members, k, v, floor);
