@@ -292,6 +292,13 @@ inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
     return plan_gcd<uint32_t>(d, static_cast<uint32_t>(outputs_remainder(rest, d)));
 }
 
+// m * d, out of line: a 64-bit product takes a small core many instructions
+// at each place.
+[[gnu::noinline]] inline uint64_t outputs_times(uint64_t m, uint32_t d) noexcept
+{
+    return m * d;
+}
+
 // The unit of a search: hertz (scale 1) for a request whose frequencies
 // are all whole hertz, else millihertz (scale 1000). Every value of the
 // search is a 64-bit number of that unit, below 2^40 (900 MHz in
@@ -360,8 +367,8 @@ struct outputs_output {
             last = 0U;
         }
     }
-    o.first = first <= last ? first * o.m : OUTPUTS_NONE;
-    o.last = first <= last ? last * o.m : 0U;
+    o.first = first <= last ? outputs_times(o.m, first) : OUTPUTS_NONE;
+    o.last = first <= last ? outputs_times(o.m, last) : 0U;
     const uint64_t g = outputs_gcd(reference, o.m);
     o.rest = outputs_quotient(reference, g);
     o.part = outputs_quotient(o.m, g);
@@ -372,7 +379,7 @@ struct outputs_output {
     o.exact_from = OUTPUTS_NONE;
     for (uint32_t d = first < o.need ? o.need + (o.need & 1U) : first; d <= last; d += 2U) {
         if (o.need <= 1U || outputs_divider_gcd(d, o.rest) >= o.need) {
-            o.exact_from = d * o.m;
+            o.exact_from = outputs_times(o.m, d);
             break;
         }
     }
@@ -721,6 +728,15 @@ inline bool outputs_fractional_within(const outputs_unit& unit, const outputs_ra
     return x.exact || outputs_within(unit, x.gap, c, x.ratio.a * x.ratio.c + x.ratio.b, r_div_log2);
 }
 
+// The achieved VCO times c for a feedback ratio A / c (A = a*c + b, below
+// 2^27): reference * A, below 2^63. Out of line: its products take a small
+// core many instructions at each place.
+[[gnu::noinline]] inline uint64_t outputs_vco_times_c(const outputs_search& s,
+                                                      const divider_ratio& pll) noexcept
+{
+    return s.reference * (pll.a * pll.c + pll.b);
+}
+
 // Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m) lie so near a bound of that
 // range at V that an inexact PLL, whose achieved VCO lies within PLAN_VCO_SLACK_HZ of V, needs its
 // divider formed to see that it lies within the range; OUTPUTS_NOT_ALLOWED where one lies outside
@@ -767,7 +783,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 // is exact or whose ratio is pll.
 [[gnu::noinline]] inline uint8_t outputs_inexact(const outputs_search& s, uint8_t others,
                                                  uint64_t v, bool pll_exact,
-                                                 divider_ratio pll) noexcept
+                                                 const divider_ratio& pll) noexcept
 {
     uint8_t inexact = 0U;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -867,8 +883,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         return score;
     }
     // The VCO times the PLL's c, which the fractional dividers take.
-    const uint64_t vco_times_c =
-        pll_exact ? v : s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
+    const uint64_t vco_times_c = pll_exact ? v : outputs_vco_times_c(s, pll.ratio);
     const int within = outputs_fractional_score(
         s, inexact, pll_exact ? 0U : static_cast<uint8_t>(near), vco_times_c, pll.ratio.c);
     return within < 0 ? -1 : score + within;
@@ -882,26 +897,26 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 [[gnu::noinline]] inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set,
                                                       int floor) noexcept
 {
+    outputs_vco best{false, -1, 0U};
     uint64_t next[OUTPUT_COUNT];
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         next[n] = OUTPUTS_NONE;
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
             if (o.first > o.last) {
-                return outputs_vco{false, -1, 0U};
+                return best;
             }
             if (set == outputs_bit(n) && o.exact_from != OUTPUTS_NONE) {
-                return OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT >= floor
-                           ? outputs_vco{true, OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT,
-                                         o.exact_from}
-                           : outputs_vco{false, -1, 0U};
+                if (OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT >= floor) {
+                    best = outputs_vco{true, OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT, o.exact_from};
+                }
+                return best;
             }
-            next[n] = s.output[n].first;
+            next[n] = o.first;
         }
     }
     const int bound = outputs_bound(s, set);
     floor = floor < 0 ? 0 : floor;
-    outputs_vco best{false, -1, 0U};
     for (;;) {
         uint64_t v = OUTPUTS_NONE;
         uint8_t members = 0U;
@@ -963,8 +978,8 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         out.within_half_millihertz =
             pll.exact || outputs_within(s.unit, pll.gap, pll.ratio.c, d, o.r_div_log2);
     } else {
-        const outputs_ratio x = outputs_fractional(
-            s, s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b), pll.ratio.c, o.m);
+        const outputs_ratio x =
+            outputs_fractional(s, outputs_vco_times_c(s, pll.ratio), pll.ratio.c, o.m);
         out.divider = x.ratio;
         out.exact = x.exact;
         out.within_half_millihertz =
