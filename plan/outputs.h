@@ -386,24 +386,19 @@ struct outputs_output {
 }
 
 // Whether two outputs' progressions meet: a common multiple of 2m and 2n
-// within both, so that the highest multiple at most the highest VCO in both
-// is the lowest in both at least. Their least common multiple 2m * (n /
-// gcd) is formed only once it is known to be at most that VCO, 900 MHz at
-// most.
+// within both, from the lowest VCO in both, low, to the highest, high. The
+// multiples of their least common multiple 2m * t (t = n / gcd(m, n)) up
+// to a VCO u number u / 2m / t, quotients alone: no product is formed, so
+// none can pass 64 bits, and where low > high none lies between.
 [[gnu::noinline]] inline bool outputs_meet(const outputs_output& x,
                                            const outputs_output& y) noexcept
 {
     const uint64_t low = x.first > y.first ? x.first : y.first;
     const uint64_t high = x.last < y.last ? x.last : y.last;
-    if (low > high) {
-        return false;
-    }
     const uint64_t times = outputs_quotient(y.m, outputs_gcd(x.m, y.m));
-    if (times > outputs_quotient(high, 2U * x.m)) {
-        return false;
-    }
-    const uint64_t step = 2U * x.m * times;
-    return high - outputs_remainder(high, step) >= low;
+    const uint64_t twice = 2U * x.m;
+    return outputs_quotient(outputs_quotient(high, twice), times) >
+           outputs_quotient(outputs_quotient(low - 1U, twice), times);
 }
 
 // A request that rule 1 lets through, as the search takes it.
@@ -1039,8 +1034,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 [[gnu::noinline]] inline outputs_plan outputs_choose(const outputs_search& s,
                                                      const outputs_request& request) noexcept
 {
-    const auto first =
-        static_cast<uint8_t>(s.on & static_cast<uint8_t>(~static_cast<unsigned>(s.on) + 1U));
+    // The outputs that may be on PLL B: all but the lowest that is on.
+    const auto others = static_cast<uint8_t>(s.on & (s.on - 1U));
     bool found = false;
     int best = 0;
     uint8_t best_mask = 0U;
@@ -1051,8 +1046,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
         for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
             const auto mask = static_cast<uint8_t>(split - 1U);
             const auto on_a = static_cast<uint8_t>(s.on & ~mask);
-            if ((mask & ~s.on) != 0U || (mask & first) != 0U ||
-                s.most[on_a] + s.most[mask] != level || !outputs_pairs_together(request, mask)) {
+            if ((mask & ~others) != 0U || s.most[on_a] + s.most[mask] != level ||
+                !outputs_pairs_together(request, mask)) {
                 continue;
             }
             const int bound_b = outputs_bound(s, mask);
