@@ -468,9 +468,6 @@ struct outputs_vco {
 {
     outputs_search s{};
     const uint64_t per_unit = outputs_on(s, request) ? MILLIHERTZ_PER_HZ : 1U;
-    if (s.on == 0U) {
-        return s;
-    }
     s.unit = outputs_unit_of(per_unit != 1U ? 1U : static_cast<uint32_t>(MILLIHERTZ_PER_HZ));
     s.reference = request.reference.millihertz / per_unit;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -502,7 +499,8 @@ struct outputs_vco {
 // The best score a PLL with the outputs of set could reach: 64 for each of
 // the largest group in it whose outputs meet two by two (s.most[set]), and
 // 9 for each output (within half a millihertz and exact); 0 for no output.
-inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
+// Out of line, as it serves three places.
+[[gnu::noinline]] inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 {
     return OUTPUTS_PER_INTEGER * s.most[set] + OUTPUTS_PER_EXACT * outputs_in(set);
 }
@@ -1036,8 +1034,9 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 {
     // The outputs that may be on PLL B: all but the lowest that is on.
     const auto others = static_cast<uint8_t>(s.on & (s.on - 1U));
-    bool found = false;
-    int best = 0;
+    // The best score so far, -1 before any: then no bound falls short of it,
+    // and each walk's floor is below 0, which it takes as 0.
+    int best = -1;
     uint8_t best_mask = 0U;
     uint64_t best_a = 0U;
     uint64_t best_b = 0U;
@@ -1051,26 +1050,25 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
                 continue;
             }
             const int bound_b = outputs_bound(s, mask);
-            if (found && outputs_bound(s, on_a) + bound_b < best) {
+            if (outputs_bound(s, on_a) + bound_b < best) {
                 continue;
             }
-            const outputs_vco a = outputs_best_vco(s, on_a, found ? best - bound_b : 0);
+            const outputs_vco a = outputs_best_vco(s, on_a, best - bound_b);
             if (!a.found) {
                 continue;
             }
             outputs_vco b{true, 0, 0U};
             if (mask != 0U) {
-                b = outputs_best_vco(s, mask, found ? best - a.score : 0);
+                b = outputs_best_vco(s, mask, best - a.score);
                 if (!b.found) {
                     continue;
                 }
             }
             const int score = a.score + b.score;
-            if (!found || score > best ||
+            if (score > best ||
                 (score == best &&
                  (a.v < best_a ||
                   (a.v == best_a && (b.v < best_b || (b.v == best_b && mask < best_mask)))))) {
-                found = true;
                 best = score;
                 best_mask = mask;
                 best_a = a.v;
@@ -1078,7 +1076,7 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
             }
         }
     }
-    return found ? outputs_plan_of(s, request, best_mask, best_a, best_b) : outputs_plan{};
+    return best >= 0 ? outputs_plan_of(s, request, best_mask, best_a, best_b) : outputs_plan{};
 }
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
@@ -1089,8 +1087,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 // rule 1 refuses, or that no choice allows, gives ok false and every field 0.
 inline outputs_plan plan_outputs(const outputs_request& request) noexcept
 {
-    const detail::outputs_search s = detail::outputs_search_of(request);
-    return s.on == 0U ? outputs_plan{} : detail::outputs_choose(s, request);
+    // With no output on, outputs_choose finds no choice: no plan.
+    return detail::outputs_choose(detail::outputs_search_of(request), request);
 }
 
 }  // namespace fracdiv
