@@ -293,7 +293,7 @@ inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
 }
 
 // m * d, out of line: a 64-bit product takes a small core many instructions
-// at each place.
+// at each place. A candidate VCO: below 2^40 (d * m at most 900 MHz).
 [[gnu::noinline]] inline uint64_t outputs_times(uint64_t m, uint32_t d) noexcept
 {
     return m * d;
@@ -411,8 +411,8 @@ struct outputs_search {
     // most[set]: the largest group of the outputs of set that meet two by
     // two (only they can all have an even integer divider at one V); 64
     // bytes, so that a bound costs no search of the groups, and last, so
-    // that the fields before them lie as near the record's start as they
-    // did
+    // that the fields before them lie near the record's start, which a
+    // small core reaches in one instruction
     uint8_t most[1U << OUTPUT_COUNT];
 };
 
@@ -1025,9 +1025,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 // no choice is allowed. The splits are tried by level, the sum of the
 // largest meeting groups of their two PLLs, the highest first; of two
 // splits equal in the rest of rule 6, the smaller mask wins, whichever came
-// first. Apart
-// from plan_outputs, which holds s: a small core reaches the locals of a
-// frame within 64 bytes of its start for less.
+// first. Apart from plan_outputs, which holds s: a small core reaches the
+// locals of a frame within 64 bytes of its start for less.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline outputs_plan outputs_choose(const outputs_search& s,
                                                      const outputs_request& request) noexcept
