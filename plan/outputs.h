@@ -147,9 +147,14 @@ struct outputs_plan {
 // its outputs allow. A split names the outputs on PLL B by a mask; each
 // split is compared with the best so far by the whole of rule 6, its mask
 // last, so the order in which the splits are tried does not change the
-// plan. They are tried from the highest mask down, so that the splits over
-// two PLLs, which can give two outputs an even integer divider where one
-// PLL gives one, come before the split that puts every output on PLL A.
+// plan. They are tried by their bounds (below), the highest first, and
+// from the highest mask down among those of one bound: the first tried
+// are those that can reach the most even integer dividers, which the best
+// of rule 6 mostly has, so that the walks of the splits tried after it
+// start from a high floor, and a split whose bounds fall short of it costs
+// no walk. In millihertz from a calibrated reference, where each V a walk
+// tests costs a closest fraction, the split first tried is mostly the
+// plan's.
 //
 // One PLL's search walks its outputs' candidate VCOs upwards at once: for
 // each output an arithmetic progression, from its first even divider d * m
@@ -287,6 +292,13 @@ inline uint32_t outputs_divider_gcd(uint32_t d, uint64_t rest) noexcept
     return plan_gcd<uint32_t>(d, static_cast<uint32_t>(outputs_remainder(rest, d)));
 }
 
+// m * d, out of line: a 64-bit product takes a small core many instructions
+// at each place. A candidate VCO: below 2^40 (d * m at most 900 MHz).
+[[gnu::noinline]] inline uint64_t outputs_times(uint64_t m, uint32_t d) noexcept
+{
+    return m * d;
+}
+
 // The unit of a search: hertz (scale 1) for a request whose frequencies
 // are all whole hertz, else millihertz (scale 1000). Every value of the
 // search is a 64-bit number of that unit, below 2^40 (900 MHz in
@@ -303,12 +315,16 @@ struct outputs_unit {
     uint32_t twice;
 };
 
-inline outputs_unit outputs_unit_of(uint64_t scale) noexcept
+// Each range is a product of two 32-bit values, which a small core forms
+// in fewer instructions than one of 64 bits.
+inline outputs_unit outputs_unit_of(uint32_t scale) noexcept
 {
-    return outputs_unit{
-        PLAN_VCO_MIN_HZ * scale,           PLAN_VCO_MAX_HZ * scale,
-        PLAN_DIVIDE_BY_4_ABOVE_HZ * scale, PLAN_MULTISYNTH_MIN_HZ * scale,
-        PLAN_VCO_SLACK_HZ * scale,         static_cast<uint32_t>(2U * MILLIHERTZ_PER_HZ / scale)};
+    return outputs_unit{static_cast<uint64_t>(PLAN_VCO_MIN_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_VCO_MAX_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_DIVIDE_BY_4_ABOVE_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_MULTISYNTH_MIN_HZ) * scale,
+                        static_cast<uint64_t>(PLAN_VCO_SLACK_HZ) * scale,
+                        2U * static_cast<uint32_t>(MILLIHERTZ_PER_HZ) / scale};
 }
 
 // What the search keeps of an output that is on, in the unit.
@@ -329,7 +345,7 @@ struct outputs_output {
 // alone, and none with R above 1 or in the divide-by-4 mode. m is at most
 // 200 MHz, so that d * m <= 900 MHz is below 2^40 millihertz. Its first V
 // that makes the PLL exact is found here: a gcd of two numbers below 2^11
-// for each candidate, after a remainder of rest.
+// for each candidate d from need on, after a remainder of rest.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline void outputs_output_of(outputs_output& o, const outputs_unit& unit,
                                                 uint64_t reference, uint64_t output,
@@ -351,50 +367,53 @@ struct outputs_output {
             last = 0U;
         }
     }
-    o.first = first <= last ? first * o.m : OUTPUTS_NONE;
-    o.last = first <= last ? last * o.m : 0U;
+    o.first = first <= last ? outputs_times(o.m, first) : OUTPUTS_NONE;
+    o.last = first <= last ? outputs_times(o.m, last) : 0U;
     const uint64_t g = outputs_gcd(reference, o.m);
     o.rest = outputs_quotient(reference, g);
     o.part = outputs_quotient(o.m, g);
     o.need = static_cast<uint32_t>((o.rest + FRAC_DENOMINATOR - 1U) / FRAC_DENOMINATOR);
+    // gcd(d, rest) is d at most: no candidate below need makes the PLL
+    // exact, and the walk starts at the first even d from need (need is
+    // 38147 at most, far below 2^32).
     o.exact_from = OUTPUTS_NONE;
-    for (uint32_t d = first; d <= last; d += 2U) {
+    for (uint32_t d = first < o.need ? o.need + (o.need & 1U) : first; d <= last; d += 2U) {
         if (o.need <= 1U || outputs_divider_gcd(d, o.rest) >= o.need) {
-            o.exact_from = d * o.m;
+            o.exact_from = outputs_times(o.m, d);
             break;
         }
     }
 }
 
 // Whether two outputs' progressions meet: a common multiple of 2m and 2n
-// within both, so that the highest multiple at most the highest VCO in both
-// is the lowest in both at least. Their least common multiple 2m * (n /
-// gcd) is formed only once it is known to be at most that VCO, 900 MHz at
-// most.
+// within both, from the lowest VCO in both, low, to the highest, high. The
+// multiples of their least common multiple 2m * t (t = n / gcd(m, n)) up
+// to a VCO u number u / 2m / t, quotients alone: no product is formed, so
+// none can pass 64 bits, and where low > high none lies between.
 [[gnu::noinline]] inline bool outputs_meet(const outputs_output& x,
                                            const outputs_output& y) noexcept
 {
     const uint64_t low = x.first > y.first ? x.first : y.first;
     const uint64_t high = x.last < y.last ? x.last : y.last;
-    if (low > high) {
-        return false;
-    }
     const uint64_t times = outputs_quotient(y.m, outputs_gcd(x.m, y.m));
-    if (times > outputs_quotient(high, 2U * x.m)) {
-        return false;
-    }
-    const uint64_t step = 2U * x.m * times;
-    return high - outputs_remainder(high, step) >= low;
+    const uint64_t twice = 2U * x.m;
+    return outputs_quotient(outputs_quotient(high, twice), times) >
+           outputs_quotient(outputs_quotient(low - 1U, twice), times);
 }
 
 // A request that rule 1 lets through, as the search takes it.
 struct outputs_search {
     outputs_unit unit;
     uint64_t reference;
-    uint8_t on;                   // bit n: output n is on
-    uint8_t quadrature;           // bit n: output n lags or is lagged
-    uint8_t meets[OUTPUT_COUNT];  // bit k of meets[n]: outputs n and k meet
+    uint8_t on;          // bit n: output n is on
+    uint8_t quadrature;  // bit n: output n lags or is lagged
     outputs_output output[OUTPUT_COUNT];
+    // most[set]: the largest group of the outputs of set that meet two by
+    // two (only they can all have an even integer divider at one V); 64
+    // bytes, so that a bound costs no search of the groups, and last, so
+    // that the fields before them lie near the record's start, which a
+    // small core reaches in one instruction
+    uint8_t most[1U << OUTPUT_COUNT];
 };
 
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index): every index is an output, below
@@ -408,27 +427,19 @@ struct outputs_vco {
     uint64_t v;
 };
 
-// Whether every frequency of request is a whole number of hertz, so that
-// the search can take hertz.
-inline bool outputs_whole_hertz(const outputs_request& request) noexcept
-{
-    bool whole = request.reference.millihertz % MILLIHERTZ_PER_HZ == 0U;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        whole = whole && request.output[n].millihertz % MILLIHERTZ_PER_HZ == 0U;
-    }
-    return whole;
-}
-
-// Rule 1, to the millihertz: the outputs of request that are on, or none
-// where it has no plan.
+// Rule 1, to the millihertz, in one reading of request: the outputs that
+// are on (s.on; none where it has no plan) and those that lag or are lagged
+// (s.quadrature), and whether every frequency of request is a whole number
+// of hertz, so that the search can take hertz.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
-[[gnu::noinline]] inline uint8_t outputs_on(const outputs_request& request) noexcept
+[[gnu::noinline]] inline bool outputs_on(outputs_search& s, const outputs_request& request) noexcept
 {
     const uint64_t reference = request.reference.millihertz;
     if (reference < PLAN_REFERENCE_MIN_HZ * MILLIHERTZ_PER_HZ ||
         reference > PLAN_REFERENCE_MAX_HZ * MILLIHERTZ_PER_HZ) {
-        return 0U;
+        return false;
     }
+    bool whole = reference % MILLIHERTZ_PER_HZ == 0U;
     uint8_t on = 0U;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         const uint64_t f = request.output[n].millihertz;
@@ -438,11 +449,16 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
             (m != NOT_LAGGING &&
              (m >= OUTPUT_COUNT || m == n || f == 0U || request.output[m].millihertz != f ||
               request.lags[m] != NOT_LAGGING))) {
-            return 0U;
+            return false;
         }
+        if (m != NOT_LAGGING) {
+            s.quadrature = static_cast<uint8_t>(s.quadrature | outputs_bit(n) | outputs_bit(m));
+        }
+        whole = whole && f % MILLIHERTZ_PER_HZ == 0U;
         on = f != 0U ? static_cast<uint8_t>(on | outputs_bit(n)) : on;
     }
-    return on;
+    s.on = on;
+    return whole;
 }
 
 // The search's view of request, in hertz where every frequency is whole
@@ -451,19 +467,9 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
 [[gnu::noinline]] inline outputs_search outputs_search_of(const outputs_request& request) noexcept
 {
     outputs_search s{};
-    s.on = outputs_on(request);
-    if (s.on == 0U) {
-        return s;
-    }
-    const uint64_t per_unit = outputs_whole_hertz(request) ? MILLIHERTZ_PER_HZ : 1U;
-    s.unit = outputs_unit_of(MILLIHERTZ_PER_HZ / per_unit);
+    const uint64_t per_unit = outputs_on(s, request) ? MILLIHERTZ_PER_HZ : 1U;
+    s.unit = outputs_unit_of(per_unit != 1U ? 1U : static_cast<uint32_t>(MILLIHERTZ_PER_HZ));
     s.reference = request.reference.millihertz / per_unit;
-    for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-        const uint8_t m = request.lags[n];
-        if (m != NOT_LAGGING) {
-            s.quadrature = static_cast<uint8_t>(s.quadrature | outputs_bit(n) | outputs_bit(m));
-        }
-    }
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
         if ((s.on & outputs_bit(n)) != 0U) {
             outputs_output_of(s.output[n], s.unit, s.reference,
@@ -471,38 +477,32 @@ inline bool outputs_whole_hertz(const outputs_request& request) noexcept
                               (s.quadrature & outputs_bit(n)) != 0U);
         }
     }
+    // The groups of each set whose highest output is n: a group either
+    // leaves n out, or holds n and a group of the outputs below n that meet
+    // it (meets, bit k for output k).
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        uint8_t meets = 0U;
         for (uint8_t k = 0U; k < n; ++k) {
             if ((s.on & outputs_bit(n)) != 0U && (s.on & outputs_bit(k)) != 0U &&
                 outputs_meet(s.output[n], s.output[k])) {
-                s.meets[n] = static_cast<uint8_t>(s.meets[n] | outputs_bit(k));
-                s.meets[k] = static_cast<uint8_t>(s.meets[k] | outputs_bit(n));
+                meets = static_cast<uint8_t>(meets | outputs_bit(k));
             }
+        }
+        for (uint8_t below = 0U; below < outputs_bit(n); ++below) {
+            const auto with = static_cast<uint8_t>(s.most[below & meets] + 1U);
+            s.most[outputs_bit(n) | below] = with > s.most[below] ? with : s.most[below];
         }
     }
     return s;
 }
 
 // The best score a PLL with the outputs of set could reach: 64 for each of
-// the largest group in it whose outputs meet two by two (only they can all
-// have an even integer divider at one V), and 9 for each output (within
-// half a millihertz and exact). The groups are the subsets of set, 63 at
-// most.
-inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
+// the largest group in it whose outputs meet two by two (s.most[set]), and
+// 9 for each output (within half a millihertz and exact); 0 for no output.
+// Out of line, as it serves three places.
+[[gnu::noinline]] inline int outputs_bound(const outputs_search& s, uint8_t set) noexcept
 {
-    int most = 0;
-    for (uint8_t group = set; group != 0U; group = static_cast<uint8_t>((group - 1U) & set)) {
-        bool together = true;
-        for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-            if ((group & outputs_bit(n)) != 0U &&
-                (group & static_cast<uint8_t>(~(s.meets[n] | outputs_bit(n)))) != 0U) {
-                together = false;
-            }
-        }
-        const int size = outputs_in(group);
-        most = together && size > most ? size : most;
-    }
-    return OUTPUTS_PER_INTEGER * most + OUTPUTS_PER_EXACT * outputs_in(set);
+    return OUTPUTS_PER_INTEGER * s.most[set] + OUTPUTS_PER_EXACT * outputs_in(set);
 }
 
 // Whether a fractional output is exact: whether x = achieved VCO / m can be
@@ -759,6 +759,15 @@ inline bool outputs_fractional_within(const outputs_unit& unit, const outputs_ra
     return x.exact || outputs_within(unit, x.gap, c, x.ratio.a * x.ratio.c + x.ratio.b, r_div_log2);
 }
 
+// The achieved VCO times c for a feedback ratio A / c (A = a*c + b, below
+// 2^27): reference * A, below 2^63. Out of line: its products take a small
+// core many instructions at each place.
+[[gnu::noinline]] inline uint64_t outputs_vco_times_c(const outputs_search& s,
+                                                      const divider_ratio& pll) noexcept
+{
+    return s.reference * (pll.a * pll.c + pll.b);
+}
+
 // Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m) lie so near a bound of that
 // range at V that an inexact PLL, whose achieved VCO lies within PLAN_VCO_SLACK_HZ of V, needs its
 // divider formed to see that it lies within the range; OUTPUTS_NOT_ALLOWED where one lies outside
@@ -805,7 +814,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 // is exact or whose ratio is pll.
 [[gnu::noinline]] inline uint8_t outputs_inexact(const outputs_search& s, uint8_t others,
                                                  uint64_t v, bool pll_exact,
-                                                 divider_ratio pll) noexcept
+                                                 const divider_ratio& pll) noexcept
 {
     uint8_t inexact = 0U;
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
@@ -905,8 +914,7 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         return score;
     }
     // The VCO times the PLL's c, which the fractional dividers take.
-    const uint64_t vco_times_c =
-        pll_exact ? v : s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b);
+    const uint64_t vco_times_c = pll_exact ? v : outputs_vco_times_c(s, pll.ratio);
     const int within = outputs_fractional_score(
         s, inexact, pll_exact ? 0U : static_cast<uint8_t>(near), vco_times_c, pll.ratio.c);
     return within < 0 ? -1 : score + within;
@@ -920,31 +928,32 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
 [[gnu::noinline]] inline outputs_vco outputs_best_vco(const outputs_search& s, uint8_t set,
                                                       int floor) noexcept
 {
-    uint64_t next[OUTPUT_COUNT] = {};
+    outputs_vco best{false, -1, 0U};
+    uint64_t next[OUTPUT_COUNT];
     for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
+        next[n] = OUTPUTS_NONE;
         if ((set & outputs_bit(n)) != 0U) {
             const outputs_output& o = s.output[n];
             if (o.first > o.last) {
-                return outputs_vco{false, -1, 0U};
+                return best;
             }
             if (set == outputs_bit(n) && o.exact_from != OUTPUTS_NONE) {
-                return OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT >= floor
-                           ? outputs_vco{true, OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT,
-                                         o.exact_from}
-                           : outputs_vco{false, -1, 0U};
+                if (OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT >= floor) {
+                    best = outputs_vco{true, OUTPUTS_PER_INTEGER + OUTPUTS_PER_EXACT, o.exact_from};
+                }
+                return best;
             }
-            next[n] = s.output[n].first;
+            next[n] = o.first;
         }
     }
     const int bound = outputs_bound(s, set);
     floor = floor < 0 ? 0 : floor;
-    outputs_vco best{false, -1, 0U};
     for (;;) {
         uint64_t v = OUTPUTS_NONE;
         uint8_t members = 0U;
         uint8_t k = 0U;
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
-            if ((set & outputs_bit(n)) != 0U && next[n] <= s.output[n].last) {
+            if ((set & outputs_bit(n)) != 0U) {
                 if (next[n] < v) {
                     v = next[n];
                     members = outputs_bit(n);
@@ -954,12 +963,13 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
                 }
             }
         }
-        if (members == 0U) {
+        if (v == OUTPUTS_NONE) {
             return best;
         }
         for (uint8_t n = 0U; n < OUTPUT_COUNT; ++n) {
             if ((members & outputs_bit(n)) != 0U) {
-                next[n] += 2U * s.output[n].m;
+                const uint64_t after = next[n] + 2U * s.output[n].m;
+                next[n] = after > s.output[n].last ? OUTPUTS_NONE : after;
             }
         }
         const int score = outputs_score(s, set, members, k, v, floor);
@@ -999,8 +1009,8 @@ constexpr uint16_t OUTPUTS_NOT_ALLOWED = 0x100U;
         out.within_half_millihertz =
             pll.exact || outputs_within(s.unit, pll.gap, pll.ratio.c, d, o.r_div_log2);
     } else {
-        const outputs_ratio x = outputs_fractional(
-            s, s.reference * (pll.ratio.a * pll.ratio.c + pll.ratio.b), pll.ratio.c, o.m);
+        const outputs_ratio x =
+            outputs_fractional(s, outputs_vco_times_c(s, pll.ratio), pll.ratio.c, o.m);
         out.divider = x.ratio;
         out.exact = x.exact;
         out.within_half_millihertz =
@@ -1050,52 +1060,60 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 }
 
 // The plan by rule 6, over the splits of the outputs of s; ok false where
-// no choice is allowed. Apart from plan_outputs, which holds s: a small core
-// reaches the locals of a frame within 64 bytes of its start for less.
+// no choice is allowed. The splits are tried by level, the sum of the
+// largest meeting groups of their two PLLs, the highest first; of two
+// splits equal in the rest of rule 6, the smaller mask wins, whichever came
+// first. Apart from plan_outputs, which holds s: a small core reaches the
+// locals of a frame within 64 bytes of its start for less.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): whole, for flash
 [[gnu::noinline]] inline outputs_plan outputs_choose(const outputs_search& s,
                                                      const outputs_request& request) noexcept
 {
-    const auto first =
-        static_cast<uint8_t>(s.on & static_cast<uint8_t>(~static_cast<unsigned>(s.on) + 1U));
-    bool found = false;
-    int best = 0;
+    // The outputs that may be on PLL B: all but the lowest that is on.
+    const auto others = static_cast<uint8_t>(s.on & (s.on - 1U));
+    // The best score so far, -1 before any: then no bound falls short of it,
+    // and each walk's floor is below 0, which it takes as 0.
+    int best = -1;
     uint8_t best_mask = 0U;
     uint64_t best_a = 0U;
     uint64_t best_b = 0U;
-    for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
-        const auto mask = static_cast<uint8_t>(split - 1U);
-        if ((mask & ~s.on) != 0U || (mask & first) != 0U ||
-            !outputs_pairs_together(request, mask)) {
-            continue;
-        }
-        const auto on_a = static_cast<uint8_t>(s.on & ~mask);
-        const int bound_b = mask != 0U ? outputs_bound(s, mask) : 0;
-        if (found && outputs_bound(s, on_a) + bound_b < best) {
-            continue;
-        }
-        const outputs_vco a = outputs_best_vco(s, on_a, found ? best - bound_b : 0);
-        if (!a.found) {
-            continue;
-        }
-        outputs_vco b{true, 0, 0U};
-        if (mask != 0U) {
-            b = outputs_best_vco(s, mask, found ? best - a.score : 0);
-            if (!b.found) {
+    const int outputs = outputs_in(s.on);
+    for (int level = outputs; level > 0; --level) {
+        for (uint8_t split = outputs_bit(OUTPUT_COUNT); split != 0U; --split) {
+            const auto mask = static_cast<uint8_t>(split - 1U);
+            const auto on_a = static_cast<uint8_t>(s.on & ~mask);
+            if ((mask & ~others) != 0U || s.most[on_a] + s.most[mask] != level ||
+                !outputs_pairs_together(request, mask)) {
                 continue;
             }
-        }
-        const int score = a.score + b.score;
-        if (!found || score > best ||
-            (score == best && (a.v < best_a || (a.v == best_a && b.v <= best_b)))) {
-            found = true;
-            best = score;
-            best_mask = mask;
-            best_a = a.v;
-            best_b = b.v;
+            const int bound_b = outputs_bound(s, mask);
+            if (outputs_bound(s, on_a) + bound_b < best) {
+                continue;
+            }
+            const outputs_vco a = outputs_best_vco(s, on_a, best - bound_b);
+            if (!a.found) {
+                continue;
+            }
+            outputs_vco b{true, 0, 0U};
+            if (mask != 0U) {
+                b = outputs_best_vco(s, mask, best - a.score);
+                if (!b.found) {
+                    continue;
+                }
+            }
+            const int score = a.score + b.score;
+            if (score > best ||
+                (score == best &&
+                 (a.v < best_a ||
+                  (a.v == best_a && (b.v < best_b || (b.v == best_b && mask < best_mask)))))) {
+                best = score;
+                best_mask = mask;
+                best_a = a.v;
+                best_b = b.v;
+            }
         }
     }
-    return found ? outputs_plan_of(s, request, best_mask, best_a, best_b) : outputs_plan{};
+    return best >= 0 ? outputs_plan_of(s, request, best_mask, best_a, best_b) : outputs_plan{};
 }
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
@@ -1106,8 +1124,8 @@ inline bool outputs_pairs_together(const outputs_request& request, uint8_t mask)
 // rule 1 refuses, or that no choice allows, gives ok false and every field 0.
 inline outputs_plan plan_outputs(const outputs_request& request) noexcept
 {
-    const detail::outputs_search s = detail::outputs_search_of(request);
-    return s.on == 0U ? outputs_plan{} : detail::outputs_choose(s, request);
+    // With no output on, outputs_choose finds no choice: no plan.
+    return detail::outputs_choose(detail::outputs_search_of(request), request);
 }
 
 }  // namespace fracdiv
