@@ -13,8 +13,11 @@ function(run)
     set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# Each run logs to a file of its own: the checks of one CHECK with other
+# ARGS run at the same time.
 function(instructions program result)
-    set(log ${CMAKE_CURRENT_BINARY_DIR}/callgrind-${CHECK}-${result}.log)
+    string(MAKE_C_IDENTIFIER "${CHECK}-${result}-${ARGS}" name)
+    set(log ${CMAKE_CURRENT_BINARY_DIR}/callgrind-${name}.log)
     run(${VALGRIND} --tool=callgrind --callgrind-out-file=/dev/null --log-file=${log} ${program}
         ${ARGN})
     file(STRINGS ${log} refs REGEX "Collected : [0-9]+")
