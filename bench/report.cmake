@@ -142,12 +142,12 @@ measure("one retune step in millihertz: plan_retune, the PLL's encode_divider_pa
     millihertz_retune_flash_without_step millihertz_retune_flash_with_step 10240
     --cycles 1600000000)
 measure("one whole-chip configuration of three outputs: plan_outputs, configuration_writes"
-    outputs_cycles "reference output_0 output_1 output_2" 0 8300000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17408
+    outputs_cycles "reference output_0 output_1 output_2" 0 7700000
+    outputs_flash_without_configuration outputs_flash_with_configuration 16384
     --cycles 1600000000)
 measure("the same in millihertz: calibrated references, outputs with fractions of a hertz"
-    outputs_millihertz_cycles "reference output_0 output_1 output_2" 1280000 16000000
-    outputs_flash_without_configuration outputs_flash_with_configuration 17408
+    outputs_millihertz_cycles "reference output_0 output_1 output_2" 270000 14500000
+    outputs_flash_without_configuration outputs_flash_with_configuration 16384
     --cycles 1600000000)
 
 execute_process(COMMAND ${HOST_RATE} RESULT_VARIABLE status)

@@ -289,6 +289,14 @@ const single_row single_rows[] = {
     {"first_within_half_a_millihertz", millihertz(25000000001U), millihertz(15610937500U), 4U},
     {"calibrated_27_mhz_minus_2100_ppb", calibrated(hertz(27000000U), -2100),
      millihertz(10136000500U), 1U},
+    // 25000000.005 Hz is 15 t for t = 1666666667 mHz. The feedback ratio
+    // 143/5 gives a VCO of 429 t, and divider 6 gives 71.5 t: exactly half a
+    // millihertz above the first output and below the second, which counts
+    // as within.
+    {"exactly_half_a_millihertz_high", millihertz(15U * UINT64_C(1666666667)),
+     millihertz((143U * UINT64_C(1666666667) - 1U) / 2U), 0U},
+    {"exactly_half_a_millihertz_low", millihertz(15U * UINT64_C(1666666667)),
+     millihertz((143U * UINT64_C(1666666667) + 1U) / 2U), 3U},
 };
 
 class SingleRows : public testing::TestWithParam<single_row> {};
