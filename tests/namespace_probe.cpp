@@ -179,7 +179,9 @@ constexpr int outputs_unit_of = 1;
 constexpr int OUTPUTS_PER_EXACT = 1;
 constexpr int OUTPUTS_PER_WITHIN = 1;
 constexpr int outputs_fractional_within = 1;
-constexpr int outputs_whole_hertz = 1;
+constexpr int outputs_divided = 1;
+constexpr int outputs_times = 1;
+constexpr int outputs_vco_times_c = 1;
 constexpr int outputs_within = 1;
 constexpr int PLAN_VCO_SLACK_HZ = 1;
 constexpr int closest_after = 1;
@@ -394,11 +396,11 @@ constexpr int steps_with_the_namespace_in()
            outputs_gcd + outputs_inexact + outputs_legal + outputs_members_within + outputs_narrow +
            outputs_near + outputs_on + outputs_quotient + outputs_remainder + outputs_unit +
            outputs_unit_of + OUTPUTS_PER_EXACT + OUTPUTS_PER_WITHIN + outputs_fractional_within +
-           outputs_whole_hertz + outputs_within + plan_ratio_within + plan_kept_exact +
-           plan_kept_ratio;
+           outputs_divided + outputs_times + outputs_vco_times_c + outputs_within +
+           plan_ratio_within + plan_kept_exact + plan_kept_ratio;
 }
 
-static_assert(steps_with_the_namespace_in() == 153, "no step's name is in fracdiv itself");
+static_assert(steps_with_the_namespace_in() == 155, "no step's name is in fracdiv itself");
 
 // The public names are fracdiv's, and a step is reached through detail.
 static_assert(fracdiv::OUTPUT_COUNT == 6U && fracdiv::PLL_COUNT == 2U &&
