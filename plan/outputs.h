@@ -759,13 +759,13 @@ inline bool outputs_fractional_within(const outputs_unit& unit, const outputs_ra
     return x.exact || outputs_within(unit, x.gap, c, x.ratio.a * x.ratio.c + x.ratio.b, r_div_log2);
 }
 
-// The achieved VCO times c for a feedback ratio A / c (A = a*c + b, below
-// 2^27): reference * A, below 2^63. Out of line: its products take a small
-// core many instructions at each place.
+// The achieved VCO times c for a feedback ratio A / c: plan_vco_times_c,
+// below 2^63. Out of line: its products take a small core many
+// instructions at each place.
 [[gnu::noinline]] inline uint64_t outputs_vco_times_c(const outputs_search& s,
                                                       const divider_ratio& pll) noexcept
 {
-    return s.reference * (pll.a * pll.c + pll.b);
+    return plan_vco_times_c(s.reference, pll);
 }
 
 // Which fractional outputs of others (m <= 150 MHz, 8m < V < 2048m) lie so near a bound of that
